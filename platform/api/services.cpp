@@ -1,0 +1,10 @@
+#include "platform/api/services.h"
+
+namespace nv::platform {
+
+Services& Current() {
+  static Services services;
+  return services;
+}
+
+}  // namespace nv::platform

@@ -1,0 +1,16 @@
+#include "platform/testing/testplatform.h"
+
+namespace nv::testing {
+
+TestPlatform::TestPlatform() : saved_(platform::Current()) {
+  platform::Services& services = platform::Current();
+  services.clock = &clock;
+  services.locale = &locale;
+  services.settings = &settings;
+  services.messageBoxes = &messageBoxes;
+  services.programFolder = &programFolder;
+}
+
+TestPlatform::~TestPlatform() { platform::Current() = saved_; }
+
+}  // namespace nv::testing
