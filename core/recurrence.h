@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/datetime.h"
+
+namespace nv {
+
+class CEvent;
+
+// The recurrence word: kind, variant, ordinal and weekdays.
+enum RecurrenceBits : std::uint32_t {
+  kKindMask = 0x00000F00,
+  kKindDaily = 0x100,
+  kKindWeekly = 0x200,
+  kKindMonthly = 0x400,
+  kKindYearly = 0x800,
+
+  kVariantMask = 0x0000F000,
+  kVariantFixed = 0x1000,    // a day of the month or of the year; also daily and weekly
+  kVariantOrdinal = 0x2000,  // first ... fourth or last given weekday
+
+  kOrdinalMask = 0x001F0000,
+  kOrdinalFirst = 0x10000,
+  kOrdinalSecond = 0x20000,
+  kOrdinalThird = 0x40000,
+  kOrdinalFourth = 0x80000,
+  kOrdinalLast = 0x100000,
+
+  // 1 << dayOfWeek with 1 = Sunday: 0x2 Sunday ... 0x80 Saturday.
+  kWeekdayMask = 0x000000FE,
+};
+
+[[nodiscard]] constexpr std::uint32_t WeekdayBit(int dayOfWeek) { return 1u << dayOfWeek; }
+// The interval word: low 16 bits N, high 16 bits the day of month D.
+[[nodiscard]] constexpr std::uint32_t IntervalOf(std::uint32_t intervalWord) { return intervalWord & 0xFFFF; }
+[[nodiscard]] constexpr std::uint32_t DayOfMonthOf(std::uint32_t intervalWord) { return intervalWord >> 16; }
+[[nodiscard]] constexpr std::uint32_t MakeIntervalWord(std::uint32_t day, std::uint32_t interval) {
+  return (day << 16) | (interval & 0xFFFF);
+}
+
+// Moves `date` within its month to the weekday and ordinal of `word`.
+void NthWeekdayOfMonth(DateTime& date, std::uint32_t word);
+
+// The first occurrence on or after the date of `date`, at the start's time of
+// day; the start itself for a non-recurring event, an unknown kind or a date
+// before the start's date.
+[[nodiscard]] DateTime OccurrenceOnOrAfter(const CEvent& event, const DateTime& date);
+// The occurrence before / after `occurrence`, at the start's time of day.
+[[nodiscard]] DateTime PreviousOccurrence(const CEvent& event, const DateTime& occurrence);
+[[nodiscard]] DateTime NextOccurrence(const CEvent& event, const DateTime& occurrence);
+// The shortest distance between two occurrences, in whole days.
+[[nodiscard]] DateTimeSpan MinimumPeriod(const CEvent& event);
+
+// "Every 2 days", "The last Friday of every month", ...; day and month names
+// from the platform locale. Empty without a pattern.
+[[nodiscard]] std::string DescribeRecurrence(const CEvent& event);
+// The age shown for a yearly event's occurrence on `date`; empty unless the
+// event counts its age from the start.
+[[nodiscard]] std::string AgeText(const CEvent& event, const DateTime& date);
+
+}  // namespace nv
