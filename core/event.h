@@ -53,7 +53,7 @@ class CEvent {
   void SetRecurrence(std::uint32_t recurrenceWord, std::uint32_t intervalWord);
   void SetType(std::int32_t index, const std::string& name);
   void MarkShown(const DateTime& t);
-  void SnoozeFields(const DateTime& until, std::uint32_t unit, std::uint32_t count);
+  void Snooze(const DateTime& until, std::uint32_t unit, std::uint32_t count);
 
   [[nodiscard]] bool Has(std::uint32_t flag) const { return (flags & flag) != 0; }
   void SetFlag(std::uint32_t flag, bool on) { flags = on ? (flags | flag) : (flags & ~flag); }
