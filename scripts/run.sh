@@ -4,10 +4,10 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh"
 "$here/scripts/build.sh"
-if [ -x "$here/build/app/norvantis" ]; then
-  exec "$here/build/app/norvantis" "$@"
+if [ -x "$here/build/bin/norvantis" ]; then
+  exec "$here/build/bin/norvantis" "$@"
 fi
-if [ -x "$here/build/cli/norvantis-cli" ]; then
-  exec "$here/build/cli/norvantis-cli" "${@:-list}"
+if [ -x "$here/build/bin/norvantis-cli" ]; then
+  exec "$here/build/bin/norvantis-cli" "${@:-list}"
 fi
 echo "The desktop program is not part of this build yet; the libraries and tests are." >&2
