@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ enum EventFlag : std::uint32_t {
 // Magic that opens every event record and every event of a transfer stream.
 inline constexpr std::uint32_t kEventMagic = 0x034A424F;
 
+// The library record's fixed part: 108 bytes of fields and reserved space,
+// plus each of the four texts' 32-bit count and terminating zero.
+inline constexpr std::uint32_t kRecordFixedLength = 128;
+// Where the event uid sits in the record; the uid is computed over the
+// record with these four bytes zero.
+inline constexpr std::size_t kRecordUidOffset = 76;
+
 // Sound word: low 16 bits the kind, high 16 bits 1 when the sound repeats.
 enum SoundKind : std::uint32_t { kSoundNone = 0, kSoundBeep = 1, kSoundFile = 2 };
 
@@ -41,12 +49,16 @@ class CEvent {
   // A new event: starts now (seconds cleared), beeps once, lasts 30 minutes,
   // offers the default snooze.
   CEvent();
-  // An empty shell for `Read` under the given record key.
+  // An empty shell for `Read` under the given record key: the defaults of a
+  // new event, except sound word 0 and no clock reading (start stays 0),
+  // since a successful read overwrites every stored field.
   struct ForLoading {};
   CEvent(ForLoading, std::uint16_t recordKey);
   virtual ~CEvent() = default;
   CEvent(const CEvent&) = default;
   CEvent& operator=(const CEvent&) = default;
+  CEvent(CEvent&&) = default;
+  CEvent& operator=(CEvent&&) = default;
 
   // Stores a pattern and forgets what belonged to the old one: last shown,
   // accepted and the end date. Keeps kFlagRecurring equal to "kind bits set".
@@ -62,14 +74,22 @@ class CEvent {
   [[nodiscard]] std::uint32_t RecordLength() const;
   // False only when memory runs out.
   [[nodiscard]] bool Write(RecordBuffer& buffer) const;
-  // False when the record is not a valid event record.
-  [[nodiscard]] bool Read(RecordBuffer& buffer);
+  // Parses the record that starts at the buffer's position. False when it is
+  // not a valid event record (the caller reports the library as corrupted,
+  // 12) or when memory runs out, which alone sets *outOfMemory (the caller
+  // reports 80). On failure the event is partly filled and must be dropped.
+  [[nodiscard]] bool Read(RecordBuffer& buffer, bool* outOfMemory = nullptr);
 
-  // The clipboard's transfer stream (one event, without the leading count).
-  void WriteTransfer(std::vector<std::uint8_t>& out) const;
+  // One event of the clipboard's transfer stream (transferstream.h has the
+  // whole stream with its leading count). The record key, the uid and the
+  // type index are not part of it. WriteTransfer is false only when memory
+  // runs out; ReadTransfer leaves the reason of a failure in `in.Error()`,
+  // a wrong magic being a format error.
+  [[nodiscard]] bool WriteTransfer(std::vector<std::uint8_t>& out) const;
   [[nodiscard]] bool ReadTransfer(TransferReader& in);
 
-  // Checksum of what makes two events the same for duplicate detection.
+  // Checksum of what makes two events the same for duplicate detection:
+  // the pattern, start, duration, name, notes and type name.
   [[nodiscard]] std::uint32_t ContentKey() const;
 
   std::uint16_t recordKey = 0;       // 0 = not stored yet; not part of the record
