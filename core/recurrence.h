@@ -40,7 +40,11 @@ enum RecurrenceBits : std::uint32_t {
   return (day << 16) | (interval & 0xFFFF);
 }
 
-// Moves `date` within its month to the weekday and ordinal of `word`.
+// Moves `date` within its month to the weekday and ordinal of `word`, at
+// 00:00. A word without a weekday leaves the date as it is; with several
+// weekdays the first in Sunday-to-Saturday order counts, and an unknown
+// ordinal counts as "first". The dialogs never store such words, but imported
+// and converted records may hold them.
 void NthWeekdayOfMonth(DateTime& date, std::uint32_t word);
 
 // The first occurrence on or after the date of `date`, at the start's time of
@@ -52,6 +56,17 @@ void NthWeekdayOfMonth(DateTime& date, std::uint32_t word);
 [[nodiscard]] DateTime NextOccurrence(const CEvent& event, const DateTime& occurrence);
 // The shortest distance between two occurrences, in whole days.
 [[nodiscard]] DateTimeSpan MinimumPeriod(const CEvent& event);
+// The same for a pattern not yet stored in an event (the recurrence dialog
+// checks the duration against the pattern being confirmed).
+[[nodiscard]] DateTimeSpan MinimumPeriod(std::uint32_t recurrenceWord, std::uint32_t intervalWord);
+
+// The day a monthly "day D" pattern falls on: D, or the start's day when a
+// record carries no day (text imports store the interval alone).
+[[nodiscard]] int MonthlyDayOf(const CEvent& event);
+
+// "first", "second", "third", "fourth", "last" for the single ordinal bit of
+// `recurrenceWord`; empty for anything else.
+[[nodiscard]] const char* OrdinalWord(std::uint32_t recurrenceWord);
 
 // "Every 2 days", "The last Friday of every month", ...; day and month names
 // from the platform locale. Empty without a pattern.
