@@ -23,9 +23,7 @@
 namespace nv {
 namespace {
 
-constexpr int kDaysPerWeek = 7;
 constexpr int kMonthsPerYear = 12;
-constexpr int kSundayPosition = 6;
 constexpr int kNoPosition = -1;
 
 // Lower bounds of the distance between occurrences. They limit the advance,
@@ -64,11 +62,7 @@ std::string Printf(const char* format, ...) {
 
 // --- Weekday positions -------------------------------------------------
 
-int PositionOfDay(int dayOfWeek) { return (dayOfWeek + 5) % kDaysPerWeek; }
-
-std::uint32_t BitOfPosition(int position) {
-  return WeekdayBit(position == kSundayPosition ? 1 : position + 2);
-}
+std::uint32_t BitOfPosition(int position) { return WeekdayBit(DayOfWeekAt(position)); }
 
 int FirstSelectedFrom(std::uint32_t weekdays, int position) {
   for (int p = position; p < kDaysPerWeek; ++p) {
@@ -129,7 +123,7 @@ std::optional<DateTime> WeeklyOnOrAfter(const DateTime& s, const DateTime& x, st
                                         long n) {
   if (n == 0 || weekdays == 0) return std::nullopt;
   const long cycle = kDaysPerWeek * n;
-  const DateTime firstMonday = AddDays(s, -PositionOfDay(s.DayOfWeek()));
+  const DateTime firstMonday = AddDays(s, -WeekPositionOf(s.DayOfWeek()));
   // Days since the Monday of the last active week that starts on or before x.
   const long intoCycle = DaysFromTo(firstMonday, x) % cycle;
   if (intoCycle < kDaysPerWeek) {
@@ -173,7 +167,7 @@ std::optional<DateTime> YearlyOnOrAfter(const DateTime& start, const DateTime& x
 // --- Neighbouring occurrences --------------------------------------------
 
 DateTime PreviousWeekly(const DateTime& x, std::uint32_t weekdays, long n) {
-  const int position = PositionOfDay(x.DayOfWeek());
+  const int position = WeekPositionOf(x.DayOfWeek());
   const int earlier = LastSelectedBefore(weekdays, position);
   if (earlier != kNoPosition) return AddDays(x, earlier - position);
   const int last = std::max(LastSelectedBefore(weekdays, kDaysPerWeek), 0);
@@ -181,7 +175,7 @@ DateTime PreviousWeekly(const DateTime& x, std::uint32_t weekdays, long n) {
 }
 
 DateTime NextWeekly(const DateTime& x, std::uint32_t weekdays, long n) {
-  const int position = PositionOfDay(x.DayOfWeek());
+  const int position = WeekPositionOf(x.DayOfWeek());
   const int later = FirstSelectedFrom(weekdays, position + 1);
   if (later != kNoPosition) return AddDays(x, later - position);
   const int first = std::max(FirstSelectedFrom(weekdays, 0), 0);
@@ -230,7 +224,7 @@ std::string SelectedDayNames(std::uint32_t weekdays) {
   for (int p = 0; p < kDaysPerWeek; ++p) {
     if (!(weekdays & BitOfPosition(p))) continue;
     if (!names.empty()) names += kDayNamesSeparator;
-    names += DayName(p == kSundayPosition ? 1 : p + 2);
+    names += DayName(DayOfWeekAt(p));
   }
   return names;
 }

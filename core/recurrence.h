@@ -33,6 +33,12 @@ enum RecurrenceBits : std::uint32_t {
 };
 
 [[nodiscard]] constexpr std::uint32_t WeekdayBit(int dayOfWeek) { return 1u << dayOfWeek; }
+// Weekly patterns, and the weekday lists of the recurrence dialog, run
+// Monday to Sunday whatever the calendar's first day of the week: position
+// 0 = Monday ... 6 = Sunday.
+inline constexpr int kDaysPerWeek = 7;
+[[nodiscard]] constexpr int WeekPositionOf(int dayOfWeek) { return (dayOfWeek + 5) % kDaysPerWeek; }
+[[nodiscard]] constexpr int DayOfWeekAt(int position) { return (position + 1) % kDaysPerWeek + 1; }
 // The interval word: low 16 bits N, high 16 bits the day of month D.
 [[nodiscard]] constexpr std::uint32_t IntervalOf(std::uint32_t intervalWord) { return intervalWord & 0xFFFF; }
 [[nodiscard]] constexpr std::uint32_t DayOfMonthOf(std::uint32_t intervalWord) { return intervalWord >> 16; }
