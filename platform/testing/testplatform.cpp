@@ -9,6 +9,8 @@ TestPlatform::TestPlatform() : saved_(platform::Current()) {
   services.settings = &settings;
   services.messageBoxes = &messageBoxes;
   services.programFolder = &programFolder;
+  services.files = &files;
+  files.MakeFolders(programFolder.Path());
 }
 
 TestPlatform::~TestPlatform() { platform::Current() = saved_; }

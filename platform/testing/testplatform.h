@@ -4,6 +4,7 @@
 #include "platform/testing/fakeclock.h"
 #include "platform/testing/fakelocale.h"
 #include "platform/testing/fixedprogramfolder.h"
+#include "platform/testing/memoryfilesystem.h"
 #include "platform/testing/memorysettings.h"
 #include "platform/testing/scriptedmessageboxes.h"
 
@@ -24,6 +25,8 @@ class TestPlatform {
   MemorySettings settings;
   ScriptedMessageBoxes messageBoxes;
   FixedProgramFolder programFolder{"/nonexistent/norvantis-test/"};
+  // Holds the program folder from the start, as a real install would.
+  MemoryFileSystem files;
 
  private:
   platform::Services saved_;
