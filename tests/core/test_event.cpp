@@ -12,17 +12,14 @@
 #include "core/recurrence.h"
 #include "core/schedulesettings.h"
 #include "platform/testing/testplatform.h"
+#include "tests/core/eventsample.h"
 
 namespace nv {
 namespace {
 
-std::vector<std::uint8_t> FromHex(const std::string& hex) {
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  }
-  return bytes;
-}
+using testing::DentistEvent;
+using testing::ExpectSameStoredFields;
+using testing::FromHex;
 
 std::uint32_t U32At(const RecordBuffer& buffer, std::size_t offset) {
   std::uint32_t value = 0;
@@ -34,31 +31,6 @@ void PutU32At(RecordBuffer& buffer, std::size_t offset, std::uint32_t value) {
   std::memcpy(buffer.Data() + offset, &value, sizeof value);
 }
 
-// Every stored field differs from its default, so a field that is skipped,
-// swapped or misplaced shows.
-CEvent DentistEvent() {
-  CEvent event(CEvent::ForLoading{}, 0);
-  event.flags = kFlagSnoozed | kFlagLastShownSet | kFlagCustomSound | kFlagHasEndDate | kFlagAgeFromStart;
-  event.advance = MakeTimeSetting(kUnitHours, 2);
-  event.recurrenceWord = kKindYearly | kVariantFixed;
-  event.intervalWord = 1;
-  event.start = DateTime(39827.375);
-  event.snoozeUntil = DateTime(39827.25);
-  event.lastShown = DateTime(39462.3125);
-  event.lastSnoozeChoice = MakeTimeSetting(kUnitMinutes, kBeforeStartBit | 5);
-  event.soundWord = 0x00010000 | kSoundFile;
-  event.duration = MakeTimeSetting(kUnitDays, 1);
-  event.reminderWindowSize = (200u << 16) | 300u;
-  event.repeatPause = (2u << 16) | 30u;
-  event.endDate = DateTime(43000.0);
-  event.uid = 0xDEADBEEF;
-  event.name = "Dentist";
-  event.notes = "Bring card";
-  event.soundFile = "/snd/ring.wav";
-  event.typeName = "Appointment";
-  return event;
-}
-
 // The record of DentistEvent, packed independently in Python with
 // struct.pack('<IIIIII ddd IIIII d I 28x', ...) followed by each text as
 // a 32-bit count (length + 1), its bytes and a zero byte.
@@ -68,26 +40,6 @@ constexpr const char* kDentistRecordHex =
     "0000000000000000000000000000000000000000000000000000000008000000"
     "44656e74697374000b0000004272696e672063617264000e0000002f736e642f72696e672e776176"
     "000c0000004170706f696e746d656e7400";
-
-void ExpectSameStoredFields(const CEvent& a, const CEvent& b) {
-  EXPECT_EQ(a.flags, b.flags);
-  EXPECT_EQ(a.advance, b.advance);
-  EXPECT_EQ(a.recurrenceWord, b.recurrenceWord);
-  EXPECT_EQ(a.intervalWord, b.intervalWord);
-  EXPECT_EQ(a.start.Value(), b.start.Value());
-  EXPECT_EQ(a.snoozeUntil.Value(), b.snoozeUntil.Value());
-  EXPECT_EQ(a.lastShown.Value(), b.lastShown.Value());
-  EXPECT_EQ(a.lastSnoozeChoice, b.lastSnoozeChoice);
-  EXPECT_EQ(a.soundWord, b.soundWord);
-  EXPECT_EQ(a.duration, b.duration);
-  EXPECT_EQ(a.reminderWindowSize, b.reminderWindowSize);
-  EXPECT_EQ(a.repeatPause, b.repeatPause);
-  EXPECT_EQ(a.endDate.Value(), b.endDate.Value());
-  EXPECT_EQ(a.name, b.name);
-  EXPECT_EQ(a.notes, b.notes);
-  EXPECT_EQ(a.soundFile, b.soundFile);
-  EXPECT_EQ(a.typeName, b.typeName);
-}
 
 class EventTest : public ::testing::Test {
  protected:

@@ -8,65 +8,37 @@
 
 #include "core/recurrence.h"
 #include "platform/testing/testplatform.h"
+#include "tests/core/eventsample.h"
 
 namespace nv {
 namespace {
 
-std::vector<std::uint8_t> FromHex(const std::string& hex) {
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  }
-  return bytes;
-}
+using testing::DentistEvent;
+using testing::ExpectSameStoredFields;
+using testing::FromHex;
 
 class TransferStreamTest : public ::testing::Test {
  protected:
-  // A copied event as it sits in the list: every transferred field set, and
-  // a record key and uid that must not travel.
-  static CEvent CopiedEvent() {
-    CEvent event(CEvent::ForLoading{}, 321);
-    event.uid = 0x12345678;
-    event.flags = kFlagSnoozed | kFlagLastShownSet | kFlagCustomSound | kFlagHasEndDate | kFlagAgeFromStart;
-    event.advance = MakeTimeSetting(kUnitHours, 2);
-    event.recurrenceWord = kKindYearly | kVariantFixed;
-    event.intervalWord = 1;
-    event.start = DateTime(39827.375);
-    event.snoozeUntil = DateTime(39827.25);
-    event.lastShown = DateTime(39462.3125);
-    event.lastSnoozeChoice = MakeTimeSetting(kUnitMinutes, kBeforeStartBit | 5);
-    event.soundWord = 0x00010000 | kSoundFile;
-    event.duration = MakeTimeSetting(kUnitDays, 1);
-    event.reminderWindowSize = (200u << 16) | 300u;
-    event.repeatPause = (2u << 16) | 30u;
-    event.endDate = DateTime(43000.0);
-    event.name = "Dentist";
-    event.notes = "Bring card";
-    event.soundFile = "/snd/ring.wav";
-    event.typeName = "Appointment";
-    return event;
-  }
-
   testing::TestPlatform platform_;
 };
 
-// CopiedEvent's bytes, packed independently in Python: struct.pack('<IIIIIdddIIIIId', ...)
+// DentistEvent's bytes, packed independently in Python: struct.pack('<IIIIIdddIIIIId', ...)
 // then each text with a one-byte length and no terminator.
-constexpr const char* kCopiedEventHex =
+constexpr const char* kDentistTransferHex =
     "4f424a03250a0000020001000018000001000000000000006c72e340000000006872e34000000000"
     "ca44e3400580000002000100010002002c01c8001e0002000000000000ffe440"
     "0744656e746973740a4272696e6720636172640d2f736e642f72696e672e7761760b4170706f696e746d656e74";
 
 TEST_F(TransferStreamTest, EventBytesMatchTheLayoutPackedIndependently) {
   std::vector<std::uint8_t> bytes;
-  ASSERT_TRUE(CopiedEvent().WriteTransfer(bytes));
-  EXPECT_EQ(bytes, FromHex(kCopiedEventHex));
+  ASSERT_TRUE(DentistEvent().WriteTransfer(bytes));
+  EXPECT_EQ(bytes, FromHex(kDentistTransferHex));
 }
 
 // Copy and paste of two events: a paste keeps every field but gets neither
 // the record key nor the uid of the copied event.
 TEST_F(TransferStreamTest, StreamRoundTripsEveryTransferredField) {
-  const std::vector<CEvent> copied = {CopiedEvent(), CEvent()};
+  const std::vector<CEvent> copied = {DentistEvent(), CEvent()};
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(WriteTransferStream(copied, bytes));
 
@@ -75,25 +47,8 @@ TEST_F(TransferStreamTest, StreamRoundTripsEveryTransferredField) {
   ASSERT_TRUE(pasted.Complete());
   ASSERT_EQ(pasted.events.size(), 2u);
   for (std::size_t i = 0; i < copied.size(); ++i) {
-    const CEvent& a = copied[i];
     const CEvent& b = pasted.events[i];
-    EXPECT_EQ(b.flags, a.flags);
-    EXPECT_EQ(b.advance, a.advance);
-    EXPECT_EQ(b.recurrenceWord, a.recurrenceWord);
-    EXPECT_EQ(b.intervalWord, a.intervalWord);
-    EXPECT_EQ(b.start.Value(), a.start.Value());
-    EXPECT_EQ(b.snoozeUntil.Value(), a.snoozeUntil.Value());
-    EXPECT_EQ(b.lastShown.Value(), a.lastShown.Value());
-    EXPECT_EQ(b.lastSnoozeChoice, a.lastSnoozeChoice);
-    EXPECT_EQ(b.soundWord, a.soundWord);
-    EXPECT_EQ(b.duration, a.duration);
-    EXPECT_EQ(b.reminderWindowSize, a.reminderWindowSize);
-    EXPECT_EQ(b.repeatPause, a.repeatPause);
-    EXPECT_EQ(b.endDate.Value(), a.endDate.Value());
-    EXPECT_EQ(b.name, a.name);
-    EXPECT_EQ(b.notes, a.notes);
-    EXPECT_EQ(b.soundFile, a.soundFile);
-    EXPECT_EQ(b.typeName, a.typeName);
+    ExpectSameStoredFields(b, copied[i]);
     EXPECT_EQ(b.recordKey, 0);
     EXPECT_EQ(b.uid, 0u);
   }
@@ -132,7 +87,7 @@ TEST_F(TransferStreamTest, StringLengthPrefixGrowsWithTheText) {
 }
 
 TEST_F(TransferStreamTest, LongTextsSurviveAPaste) {
-  CEvent event = CopiedEvent();
+  CEvent event = DentistEvent();
   event.name = std::string(300, 'n');
   event.notes = std::string(70000, 'o');
   std::vector<std::uint8_t> bytes;
@@ -151,7 +106,7 @@ TEST_F(TransferStreamTest, LongTextsSurviveAPaste) {
 // reports why it stopped.
 TEST_F(TransferStreamTest, FailureInTheMiddleKeepsTheEventsBeforeIt) {
   std::vector<std::uint8_t> first;
-  ASSERT_TRUE(CopiedEvent().WriteTransfer(first));
+  ASSERT_TRUE(DentistEvent().WriteTransfer(first));
   const std::size_t secondEventAt = 4 + first.size();
 
   struct Case {
@@ -169,7 +124,7 @@ TEST_F(TransferStreamTest, FailureInTheMiddleKeepsTheEventsBeforeIt) {
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(WriteTransferStream(std::vector<CEvent>{CopiedEvent(), CopiedEvent()}, bytes));
+    ASSERT_TRUE(WriteTransferStream(std::vector<CEvent>{DentistEvent(), DentistEvent()}, bytes));
     c.damage(bytes, secondEventAt);
 
     const TransferStreamResult pasted = ReadTransferStream(bytes);
