@@ -210,10 +210,12 @@ class CEventTypeList {
   // types pass. An empty or unknown name means no filter.
   void SetCurrentFilter(const std::string& name);
   [[nodiscard]] const std::string& CurrentFilterName() const { return currentFilter_; }
+  [[nodiscard]] bool FilterInForce() const { return !currentFilter_.empty(); }
   // The current filter's show-accepted choice; true when no filter is in force.
   [[nodiscard]] bool ShowAccepted() const { return showAccepted_; }
-  // Events of the undefined type (-1) or of a position beyond the catalogue
-  // always pass.
+  // Whether events of the type pass the filter in force; only meaningful
+  // while one is (no type passes otherwise). Events of the undefined type
+  // (-1) or of a position beyond the catalogue always pass.
   [[nodiscard]] bool TypePasses(int typeIndex) const;
 
   // One item per type in catalogue order, commands firstCommand + position;
