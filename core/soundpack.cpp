@@ -84,11 +84,7 @@ bool SoundPack::Open(const std::string& path) {
   const std::uint64_t size = file->Size();
   if (size > kMaxSoundPackSize) return Load({});
   std::vector<std::uint8_t> bytes(size);
-  std::size_t got = 0;
-  if (file->Seek(0) != platform::kNoError ||
-      file->Read(bytes.data(), bytes.size(), &got) != platform::kNoError || got != bytes.size()) {
-    return Load({});
-  }
+  if (!ReadExactlyAt(*file, 0, bytes.data(), bytes.size())) return Load({});
   return Load(std::move(bytes));
 }
 

@@ -49,9 +49,7 @@ class FileSource : public ByteSource {
   explicit FileSource(platform::File& file) : file_(file) {}
   std::uint64_t Size() override { return file_.Size(); }
   bool ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t n) override {
-    std::size_t got = 0;
-    return file_.Seek(offset) == platform::kNoError &&
-           file_.Read(buffer, n, &got) == platform::kNoError && got == n;
+    return ReadExactlyAt(file_, offset, buffer, n);
   }
 
  private:
@@ -116,6 +114,17 @@ std::string UpperAscii(std::string text) {
 }
 
 }  // namespace
+
+bool ReadExactlyAt(platform::File& file, std::uint64_t offset, std::uint8_t* buffer,
+                   std::size_t n) {
+  if (file.Seek(offset) != platform::kNoError) return false;
+  for (std::size_t done = 0; done < n;) {
+    std::size_t got = 0;
+    if (file.Read(buffer + done, n - done, &got) != platform::kNoError || got == 0) return false;
+    done += got;
+  }
+  return true;
+}
 
 std::uint64_t WaveDurationMs(std::uint32_t dataSize, std::uint32_t avgBytesPerSecond) {
   if (avgBytesPerSecond == 0) return 0;

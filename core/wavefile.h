@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace nv::platform {
+class File;
+}
+
 namespace nv {
 
 // Wave files: how long one plays, and which player a sound file needs.
@@ -69,6 +73,11 @@ inline void AppendLe(std::vector<std::uint8_t>& out, std::uint32_t value, int by
   wave.insert(wave.end(), samples.begin(), samples.end());
   return wave;
 }
+
+// Reads exactly `n` bytes at `offset`, going on after reads the system cut
+// short; false on an error or when the file ends first.
+[[nodiscard]] bool ReadExactlyAt(platform::File& file, std::uint64_t offset, std::uint8_t* buffer,
+                                 std::size_t n);
 
 // Playing time in milliseconds of `dataSize` bytes at `avgBytesPerSecond`;
 // 0 when the rate is 0. Computed in 64 bits: a 32-bit product would wrap
