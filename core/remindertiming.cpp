@@ -86,8 +86,9 @@ DueDecision DueRecurring(const CEvent& event, const DateTime& t) {
   const DateTime r1 = o - advance;
   if (r1 <= t) return IsShown(event, r1) ? DueDecision{} : DueUnlessEnded(event, o, r1);
 
-  // A reminder later today supersedes a missed earlier one.
-  if (DateTime::DateOnly(r1) == DateTime::DateOnly(t)) return {};
+  // A reminder later today supersedes a missed earlier one, unless it will
+  // not come because its occurrence lies after the end day.
+  if (DateTime::DateOnly(r1) == DateTime::DateOnly(t) && !OccurrencePastEndDate(event, o)) return {};
   const DateTime previous = PreviousOccurrence(event, o);
   const DateTime r0 = previous - advance;
   if (r0 > t) return {};
