@@ -51,6 +51,7 @@ struct MemoryFileSystem::Faults {
   std::uint64_t bytesBeforeCrash = 0;
 
   std::uint64_t bytesWritten = 0;
+  std::vector<MemoryFileSystem::WriteRecord> writeLog;
   int writeCalls = 0;
   int flushCalls = 0;
 };
@@ -72,9 +73,9 @@ std::string WithoutTrailingSlash(std::string path) {
 
 class MemoryFile : public platform::File {
  public:
-  MemoryFile(std::shared_ptr<MemoryFileSystem::Node> node, MemoryFileSystem::Faults* faults,
-             bool writable)
-      : node_(std::move(node)), faults_(faults), writable_(writable) {}
+  MemoryFile(std::string path, std::shared_ptr<MemoryFileSystem::Node> node,
+             MemoryFileSystem::Faults* faults, bool writable)
+      : path_(std::move(path)), node_(std::move(node)), faults_(faults), writable_(writable) {}
 
   ~MemoryFile() override {
     if (writable_) node_->openForWriting = false;
@@ -102,6 +103,7 @@ class MemoryFile : public platform::File {
     *written = 0;
     if (!writable_) return kAccessDenied;
     ++faults_->writeCalls;
+    faults_->writeLog.push_back({path_, position_, n});
     // Both counters see every call, whichever fault is armed.
     const bool writeError = faults_->writeError.Fires();
     const bool diskFull = faults_->diskFull.Fires();
@@ -132,6 +134,7 @@ class MemoryFile : public platform::File {
     faults_->bytesWritten += n;
   }
 
+  std::string path_;  // as opened; kept for the write log only
   std::shared_ptr<MemoryFileSystem::Node> node_;
   MemoryFileSystem::Faults* faults_;
   bool writable_;
@@ -159,7 +162,7 @@ int MemoryFileSystem::Open(const std::string& path, OpenMode mode,
     node.openForWriting = true;
     if (mode == OpenMode::kCreateExclusive) node.bytes.clear();
   }
-  *file = std::make_unique<MemoryFile>(it->second, faults_.get(), writable);
+  *file = std::make_unique<MemoryFile>(path, it->second, faults_.get(), writable);
   return kNoError;
 }
 
@@ -216,6 +219,9 @@ void MemoryFileSystem::ClearFaults() {
 }
 
 bool MemoryFileSystem::Crashed() const { return faults_->crashed; }
+const std::vector<MemoryFileSystem::WriteRecord>& MemoryFileSystem::WriteLog() const {
+  return faults_->writeLog;
+}
 std::uint64_t MemoryFileSystem::BytesWritten() const { return faults_->bytesWritten; }
 int MemoryFileSystem::WriteCalls() const { return faults_->writeCalls; }
 int MemoryFileSystem::FlushCalls() const { return faults_->flushCalls; }

@@ -55,6 +55,14 @@ class MemoryFileSystem : public platform::FileSystem {
   void ClearFaults();
   [[nodiscard]] bool Crashed() const;
 
+  // Every write call since construction, failed ones included, in order.
+  struct WriteRecord {
+    std::string path;
+    std::uint64_t offset = 0;
+    std::size_t size = 0;
+  };
+  [[nodiscard]] const std::vector<WriteRecord>& WriteLog() const;
+
   // Totals since construction, to plan cut positions.
   [[nodiscard]] std::uint64_t BytesWritten() const;
   [[nodiscard]] int WriteCalls() const;
