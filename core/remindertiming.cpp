@@ -50,8 +50,8 @@ bool IsShown(const CEvent& event, const DateTime& reminderTime) {
   return event.Has(kFlagLastShownSet) && reminderTime <= event.lastShown;
 }
 
-// Only occurrences pinned to a day of the month or of the year can fall on
-// a weekend; weekday patterns chose their days.
+// Occurrences pinned to a day of the month or of the year land on whatever
+// weekday the calendar gives; the other patterns fall on the days chosen.
 bool IsFixedDayPattern(const CEvent& event) {
   const std::uint32_t kind = event.recurrenceWord & kKindMask;
   return (kind == kKindMonthly || kind == kKindYearly) &&
