@@ -10,6 +10,7 @@
 #include "platform/api/services.h"
 #include "storage/cataloguefile.h"
 #include "storage/liberror.h"
+#include "storage/libraryreports.h"
 
 namespace nv {
 namespace {
@@ -42,7 +43,6 @@ constexpr std::uint32_t kMaxSoundKind = 2;
 constexpr std::uint32_t kMaxPauseMinutes = 99;
 constexpr std::uint32_t kMaxPauseSeconds = 59;
 
-constexpr const char* kApplicationTitle = "Norvantis Pro";
 constexpr const char* kRestoreQuestion =
     "The deleted predefined types will be restored.\nThe custom and modified types will be kept.";
 
