@@ -6,6 +6,7 @@
 #include "platform/api/messageboxes.h"
 #include "platform/api/programfolder.h"
 #include "platform/api/settingsstore.h"
+#include "platform/api/sounddevice.h"
 
 namespace nv::platform {
 
@@ -20,6 +21,7 @@ struct Services {
   SettingsStore* settings = nullptr;
   LocaleInfo* locale = nullptr;
   MessageBoxes* messageBoxes = nullptr;
+  SoundDevice* sound = nullptr;
 };
 
 // The installed services. Each pointer must be set before the logic that

@@ -10,6 +10,7 @@ TestPlatform::TestPlatform() : saved_(platform::Current()) {
   services.messageBoxes = &messageBoxes;
   services.programFolder = &programFolder;
   services.files = &files;
+  services.sound = &sound;
   files.MakeFolders(programFolder.Path());
 }
 

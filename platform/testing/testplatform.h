@@ -6,6 +6,7 @@
 #include "platform/testing/fixedprogramfolder.h"
 #include "platform/testing/memoryfilesystem.h"
 #include "platform/testing/memorysettings.h"
+#include "platform/testing/recordingsounddevice.h"
 #include "platform/testing/scriptedmessageboxes.h"
 
 namespace nv::testing {
@@ -24,6 +25,7 @@ class TestPlatform {
   FakeLocale locale;
   MemorySettings settings;
   ScriptedMessageBoxes messageBoxes;
+  RecordingSoundDevice sound;
   FixedProgramFolder programFolder{"/nonexistent/norvantis-test/"};
   // Holds the program folder from the start, as a real install would.
   MemoryFileSystem files;
