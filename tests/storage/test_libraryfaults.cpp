@@ -175,6 +175,7 @@ TEST_F(LibraryFaultsTest, PowerCutAfterAnyWriteLeavesTheStateBeforeOrAfter) {
     stepEnds.push_back(platform_->files.BytesWritten() - setupBytes);
   }
   const std::vector<std::uint64_t> cuts = CutPositions(platform_->files.WriteLog(), firstWrite);
+  RecordProperty("cut_positions", static_cast<int>(cuts.size()));
 
   int endedBefore = 0;
   int endedAfter = 0;
@@ -207,6 +208,8 @@ TEST_F(LibraryFaultsTest, PowerCutAfterAnyWriteLeavesTheStateBeforeOrAfter) {
   // Both outcomes occur, so the cuts do fall on both sides of the commit.
   EXPECT_GT(endedBefore, 0);
   EXPECT_GT(endedAfter, 0);
+  RecordProperty("ended_before", endedBefore);
+  RecordProperty("ended_after", endedAfter);
 }
 
 // The order that makes the commit atomic: data blocks, commit record, table,
