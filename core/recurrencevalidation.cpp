@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/applicationtitle.h"
 #include "core/calendar.h"
 #include "core/event.h"
 #include "core/recurrence.h"
@@ -27,7 +28,6 @@ constexpr std::uint32_t kYearlyFixedInterval = 1;
 constexpr std::uint32_t kYearlyOrdinalInterval = 12;
 
 // The caption of the program's message boxes.
-constexpr const char* kProgramTitle = "Norvantis Pro";
 constexpr const char* kDialogTitlePrefix = "Recurrence - ";
 
 // The ordinal lists: "first", "second", "third", "fourth", "last".
@@ -76,7 +76,7 @@ bool ConfirmShortMonths(int day) {
   std::snprintf(text, sizeof text, kShortMonthsWarningFormat, day);
   platform::MessageRequest request;
   request.text = text;
-  request.caption = kProgramTitle;
+  request.caption = kApplicationTitle;
   request.icon = platform::MessageIcon::kWarning;
   request.buttons = platform::MessageButtons::kOkCancel;
   request.suspendReminders = true;

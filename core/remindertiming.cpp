@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/applicationtitle.h"
 #include "core/amounttext.h"
 #include "core/calendar.h"
 #include "core/event.h"
@@ -20,7 +21,6 @@ const DateTimeSpan kWakeUpMargin(0, 0, 1, 0);
 const DateTimeSpan kBeforeStartLead(0, 0, 1, 0);
 
 // Caption of the program's questions.
-constexpr const char* kProgramTitle = "Norvantis Pro";
 
 constexpr const char* kSnoozeBeforeStartText =
     "The snooze period for an occurrence cannot be set to appear before start.\n"
@@ -143,7 +143,7 @@ CheckResult CheckRecurringAdvance(const CEvent& event) {
 bool AskToAcceptPassedReminder() {
   platform::MessageRequest request;
   request.text = kReminderPassedQuestion;
-  request.caption = kProgramTitle;
+  request.caption = kApplicationTitle;
   request.icon = platform::MessageIcon::kWarning;
   request.buttons = platform::MessageButtons::kYesNo;
   request.suspendReminders = true;

@@ -2,10 +2,9 @@
 
 #include <string>
 
-namespace nv {
+#include "core/applicationtitle.h"
 
-// The caption of every message the program shows.
-inline constexpr const char* kApplicationTitle = "Norvantis Pro";
+namespace nv {
 
 // ReportOpenError's case for a library that is missing and about to be
 // created; every other case is a platform error number (files.h).
