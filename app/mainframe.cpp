@@ -1,0 +1,349 @@
+#include "app/mainframe.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "app/commandids.h"
+#include "app/reminderdlg.h"
+#include "app/trayicon.h"
+#include "core/event.h"
+#include "core/remindertiming.h"
+#include "platform/api/services.h"
+#include "storage/eventlist.h"
+#include "storage/liberror.h"
+#include "storage/libraryreports.h"
+
+namespace nv {
+
+namespace {
+
+constexpr int kMsPerMinute = 60 * 1000;
+constexpr const char* kCannotShowNextReminder = "Cannot show next reminder.";
+
+[[nodiscard]] int StartupDelayMs(int settingMinutes) {
+  return std::clamp(settingMinutes, kMinStartupDelayMinutes, kMaxStartupDelayMinutes) *
+         kMsPerMinute;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(const FrameParts& parts, QObject* parent) : QObject(parent), parts_(parts) {
+  setObjectName(QStringLiteral("vadoz32"));
+  startupTimer_.setObjectName(QStringLiteral("timer3"));
+  startupTimer_.setSingleShot(true);
+  connect(&startupTimer_, &QTimer::timeout, this, &CMainFrame::OnStartupTimer);
+  reminderTickTimer_.setObjectName(QStringLiteral("timer2"));
+  reminderTickTimer_.setInterval(kReminderTickMs);
+  connect(&reminderTickTimer_, &QTimer::timeout, this, &CMainFrame::OnReminderTickTimer);
+}
+
+CMainFrame::~CMainFrame() {
+  if (parts_.events != nullptr) parts_.events->SetReminderWindows(nullptr);
+}
+
+int CMainFrame::Create() {
+  parts_.events->SetReminderWindows(this);
+  const int result = parts_.events->CheckFutureNotifications();
+  if (result != kLibOk) {
+    ReportLibError(result);
+    return result;
+  }
+  startupTimer_.start(StartupDelayMs(parts_.settings->startupDelayMinutes));
+  if (parts_.withTrayIcon) trayIcon_ = std::make_unique<CTrayIcon>(*this);
+  return kLibOk;
+}
+
+// ---- Commands ---------------------------------------------------------------
+
+bool CMainFrame::CommandsAllowed() const {
+  return !IsModalDialogOpen() && parts_.events->ControlsEnabled();
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+  switch (id) {
+    case cmd::kShowList:
+    case cmd::kAbout:
+    case cmd::kPreferences:
+    case cmd::kCustomizeQuickReminders:
+    case cmd::kCustomizeTypes:
+      return CommandsAllowed();
+    case cmd::kEnableSound:
+      return !SoundEnabled();
+    case cmd::kDisableSound:
+      return SoundEnabled();
+    case cmd::kToggleReminders:
+    case cmd::kMinimizeAllReminders:
+    case cmd::kRestoreAllReminders:
+    case cmd::kLockWindowPosition:
+    case cmd::kExit:
+      return true;
+    default:
+      if (cmd::IsNewEventOfType(id)) return CommandsAllowed();
+      if (cmd::IsQuickReminder(id)) return true;
+      return false;
+  }
+}
+
+bool CMainFrame::IsCommandChecked(int id) const {
+  switch (id) {
+    case cmd::kToggleReminders:
+      return remindersEnabled_;
+    case cmd::kLockWindowPosition:
+      return parts_.settings->lockClockPosition;
+    default:
+      return false;
+  }
+}
+
+void CMainFrame::OnCommand(int id) {
+  if (closing_) return;
+  switch (id) {
+    case cmd::kShowList: ShowList(); break;
+    case cmd::kToggleReminders: ToggleReminders(); break;
+    case cmd::kEnableSound: SetSound(true); break;
+    case cmd::kDisableSound: SetSound(false); break;
+    case cmd::kMinimizeAllReminders: MinimizeAllReminders(); break;
+    case cmd::kRestoreAllReminders: RestoreAllReminders(); break;
+    case cmd::kLockWindowPosition:
+      parts_.settings->lockClockPosition = !parts_.settings->lockClockPosition;
+      parts_.settings->Save();
+      break;
+    case cmd::kExit: Close(); break;
+    default: break;
+  }
+  emit commandHandled(id);
+}
+
+void CMainFrame::ShowList() {
+  // The main window arrives with the list view; until then the command is
+  // accepted (a second start sends it) and only noted once.
+  if (!showListLogged_) {
+    std::fprintf(stderr, "norvantis: the event list window is not available yet\n");
+    showListLogged_ = true;
+  }
+}
+
+void CMainFrame::ToggleReminders() {
+  remindersEnabled_ = !remindersEnabled_;
+  if (trayIcon_) trayIcon_->SetRemindersEnabled(remindersEnabled_);
+}
+
+void CMainFrame::SetSound(bool enabled) {
+  parts_.settings->soundEnabled = enabled;
+  parts_.settings->Save();
+  if (enabled) return;
+  for (CReminderDlg* window : std::vector<CReminderDlg*>(reminderWindows_)) window->StopSound();
+}
+
+void CMainFrame::MinimizeAllReminders() {
+  for (CReminderDlg* window : std::vector<CReminderDlg*>(reminderWindows_)) {
+    if (!window->IsMinimized()) window->MinimizeWindow();
+  }
+}
+
+void CMainFrame::RestoreAllReminders() {
+  for (CReminderDlg* window : std::vector<CReminderDlg*>(reminderWindows_)) {
+    if (window->IsMinimized()) window->RestoreWindow();
+  }
+}
+
+void CMainFrame::SetModalDialog(QWidget* dialog) { modalDialog_ = dialog; }
+
+// ---- Shutdown -----------------------------------------------------------------
+
+void CMainFrame::StopTimers() {
+  startupTimer_.stop();
+  reminderTickTimer_.stop();
+}
+
+void CMainFrame::StopAndQuit(int code, bool silent) {
+  exitCode_ = code;
+  StopTimers();
+  if (!silent) ReportLibError(code);
+  QMetaObject::invokeMethod(this, &CMainFrame::Close, Qt::QueuedConnection);
+}
+
+void CMainFrame::Close() {
+  if (closing_) return;
+  closing_ = true;
+  StopTimers();
+  if (modalDialog_) modalDialog_->close();
+  for (CReminderDlg* window : std::vector<CReminderDlg*>(reminderWindows_)) {
+    UnregisterReminderWindow(window);
+    delete window;
+  }
+  parts_.events->SetReminderWindows(nullptr);
+  parts_.events->Close();
+  trayIcon_.reset();
+  emit closed(exitCode_);
+}
+
+// ---- Reminder windows ---------------------------------------------------------
+
+CReminderDlg* CMainFrame::ReminderWindowFor(std::uint16_t recordKey) const {
+  for (CReminderDlg* window : reminderWindows_) {
+    if (window->RecordKey() == recordKey) return window;
+  }
+  return nullptr;
+}
+
+void CMainFrame::RegisterReminderWindow(CReminderDlg* window) {
+  if (window == nullptr ||
+      std::find(reminderWindows_.begin(), reminderWindows_.end(), window) != reminderWindows_.end()) {
+    return;
+  }
+  reminderWindows_.push_back(window);
+}
+
+void CMainFrame::UnregisterReminderWindow(CReminderDlg* window) {
+  reminderWindows_.erase(std::remove(reminderWindows_.begin(), reminderWindows_.end(), window),
+                         reminderWindows_.end());
+}
+
+void CMainFrame::EnableReminderControls(bool enable) {
+  for (CReminderDlg* window : reminderWindows_) window->EnableControls(enable);
+}
+
+void CMainFrame::CloseReminderWindow(std::uint16_t recordKey) {
+  // The window may be the one whose answer is still running; it goes when
+  // control returns to the event loop.
+  CReminderDlg* window = ReminderWindowFor(recordKey);
+  if (window == nullptr) return;
+  UnregisterReminderWindow(window);
+  window->hide();
+  window->deleteLater();
+}
+
+bool CMainFrame::HasReminderWindow(std::uint16_t recordKey) const {
+  return ReminderWindowFor(recordKey) != nullptr;
+}
+
+// ---- Scheduler ----------------------------------------------------------------
+
+void CMainFrame::StartReminderTickNow() {
+  startupTimer_.stop();
+  reminderTickTimer_.start();
+}
+
+void CMainFrame::OnStartupTimer() {
+  if (importExportDepth_ > 0) {
+    startupTimer_.start();  // try again after the same wait
+    return;
+  }
+  StartReminderTickNow();
+}
+
+void CMainFrame::OnReminderTickTimer() {
+  if (importExportDepth_ > 0) return;
+  const int result = ReminderTick();
+  if (result == kLibOk) return;
+  if (result == kLibWindowFailed) {
+    ReportCannotShowReminder();
+    return;
+  }
+  StopAndQuit(result, false);
+}
+
+int CMainFrame::ReminderTick() {
+  int result = kLibOk;
+  if (remindersEnabled_) result = ShowDueReminders();
+  if (result == kLibOk) result = parts_.events->RefreshDay(true);
+  return result;
+}
+
+void CMainFrame::ReportCannotShowReminder() {
+  if (cannotShowReported_) return;
+  cannotShowReported_ = true;
+  platform::MessageBoxes* boxes = platform::Current().messageBoxes;
+  if (boxes == nullptr) return;
+  platform::MessageRequest request;
+  request.text = kCannotShowNextReminder;
+  request.caption = kApplicationTitle;
+  request.icon = platform::MessageIcon::kError;
+  request.keepOnTop = true;
+  boxes->Show(request);
+}
+
+int CMainFrame::ShowDueReminders() {
+  CEventList& events = *parts_.events;
+  const DateTime horizon = events.Horizon();
+  if (horizon == DateTime()) return kLibOk;  // not built yet
+  const DateTime now = DateTime::Now();
+  const bool weekendCheck = parts_.settings->checkWeekendEvents;
+
+  // From the back, so the entries a step removes never shift the ones still
+  // to come; what a step appends lies behind the walk.
+  for (int i = static_cast<int>(events.DueEvents().size()) - 1; i >= 0; --i) {
+    if (i >= static_cast<int>(events.DueEvents().size())) continue;
+    const CEvent& due = *events.DueEvents()[static_cast<std::size_t>(i)];
+    bool isDue = false;
+    if (weekendCheck) {
+      const DueDecision decision = DueReminder(due, horizon);
+      isDue = decision.due && decision.reminderTime <= now;
+    } else {
+      isDue = DueReminder(due, now).due;
+    }
+    if (!isDue) continue;
+
+    const std::uint16_t recordKey = due.recordKey;
+    const int result = (due.flags & kFlagSkipWhenOver) != 0 && IsTimeOver(due, now)
+                           ? AcceptTimeOver(due)
+                           : ShowReminder(due);
+    if (result != kLibOk) return result;
+    events.RemoveFromDueSet(recordKey);
+  }
+
+  if (parts_.settings->hideWhenTimeIsOver) return CheckReminderTimeLimits(now);
+  return kLibOk;
+}
+
+// The occurrence ended while nobody could see it (the computer was off): it
+// is accepted instead of shown, and a recurring event moves on.
+int CMainFrame::AcceptTimeOver(const CEvent& due) {
+  try {
+    auto stored = std::make_unique<CEvent>(CEvent::ForLoading{}, due.recordKey);
+    int result = parts_.events->Read(*stored);
+    if (result != kLibOk) return result;
+    Accept(*stored);
+    return parts_.events->Modify(stored);
+  } catch (const std::bad_alloc&) {
+    return kLibOutOfMemory;
+  }
+}
+
+int CMainFrame::ShowReminder(const CEvent& due) {
+  if (HasReminderWindow(due.recordKey)) return kLibOk;
+  CEventList& events = *parts_.events;
+  if (events.CreatingReminderWindow()) return kLibBusy;
+  events.SetCreatingReminderWindow(true);
+  int result = kLibOk;
+  try {
+    if (CReminderDlg::Create(*this, due) == nullptr) result = kLibWindowFailed;
+  } catch (const std::bad_alloc&) {
+    result = kLibOutOfMemory;
+  } catch (...) {
+    result = kLibUnexpected;
+  }
+  events.SetCreatingReminderWindow(false);
+  return result;
+}
+
+int CMainFrame::CheckReminderTimeLimits(const DateTime& now) {
+  for (CReminderDlg* window : std::vector<CReminderDlg*>(reminderWindows_)) {
+    if (const int result = window->CheckTimeLimit(now); result != kLibOk) return result;
+  }
+  return kLibOk;
+}
+
+void CMainFrame::OnTimeChanged() {
+  if (closing_) return;
+  parts_.events->ClearHorizon();
+  const int result = parts_.events->RefreshDay(true);
+  if (result != kLibOk) StopAndQuit(result, false);
+}
+
+}  // namespace nv
