@@ -54,6 +54,8 @@ CEventList::~CEventList() { Close(); }
 
 int CEventList::Open(const std::string& path) { return file_.Open(path); }
 
+int CEventList::OpenReadOnly(const std::string& path) { return file_.OpenReadOnly(path); }
+
 void CEventList::Close() {
   dueSet_.clear();
   horizon_ = DateTime();

@@ -66,6 +66,9 @@ class CEventList {
 
   // Opens the event library (start-up only); see CLibraryFile::Open.
   int Open(const std::string& path);
+  // Opens the event library for reading beside the program that holds it
+  // (tools); see CLibraryFile::OpenReadOnly. Every change then fails.
+  int OpenReadOnly(const std::string& path);
   // Destroys the due set and closes the file.
   void Close();
   // The file itself, for the import of other libraries and the conversion

@@ -293,6 +293,24 @@ int CLibraryFile::OpenForImport(const std::string& path) {
   return kLibOk;
 }
 
+int CLibraryFile::OpenReadOnly(const std::string& path) {
+  Close();
+  if (Files().Open(path, platform::OpenMode::kReadOnlyShared, &file_) != platform::kNoError) {
+    file_.reset();
+    return kLibOpenFailed;
+  }
+  HeaderBytes header{};
+  int result = ReadHeader(&header);
+  if (result == kLibOk) result = CheckHeader(header);
+  if (result == kLibOk) result = ReadTable();  // I5, in memory only
+  if (result == kLibOk) {
+    version_ = kLibraryVersion;
+  } else {
+    Close();
+  }
+  return result;
+}
+
 int CLibraryFile::CheckFile(const std::string& path, std::uint32_t* version) {
   std::unique_ptr<platform::File> file;
   if (Files().Open(path, platform::OpenMode::kReadOnlyShared, &file) != platform::kNoError) {

@@ -155,6 +155,13 @@ class CLibraryFile {
   // Opens an existing file for reading and writing without looking at it;
   // the caller checks the header and reads the table. 14 on failure.
   int OpenForImport(const std::string& path);
+  // Opens an existing library for reading only, as another process may
+  // while the program holds it: no lock taken, nothing created, converted
+  // or repaired on disk (a pending commit record is applied in memory
+  // only). Shows nothing: 14 when the file cannot be opened, else Open's
+  // header codes (21, 15, and 22 for an older version) or a read error.
+  // Every change made through it afterwards fails.
+  int OpenReadOnly(const std::string& path);
   // Reads the header of `path` without disturbing this object: 21 for a wrong
   // magic, 15 for an unknown version, else 0 and `*version`. 14 when the file
   // cannot be opened.
