@@ -119,24 +119,27 @@ int CEventList::Add(std::unique_ptr<CEvent>& event) {
   return kLibOk;
 }
 
-// Writes `event` over the record under its record key.
-int CEventList::ReplaceStored(const CEvent& event, std::uint16_t* newRecordKey) {
+// Stores `changed` over the record under its key and, once that is
+// committed, closes the event's reminder window and gives `changed` its new
+// key. Closing the window before the commit would lose a reminder on a
+// failed write: the event left the due set when its window opened.
+int CEventList::Rewrite(CEvent& changed) {
+  const std::uint16_t oldKey = changed.recordKey;
   RecordBuffer buffer;
-  if (!event.Write(buffer)) return kLibOutOfMemory;
-  return file_.ReplaceRecord(event.recordKey, buffer, newRecordKey);
+  if (!changed.Write(buffer)) return kLibOutOfMemory;
+  std::uint16_t newKey = 0;
+  const int result = file_.ReplaceRecord(oldKey, buffer, &newKey);
+  if (result != kLibOk) return result;
+  CloseReminderWindow(oldKey);
+  changed.recordKey = newKey;
+  return kLibOk;
 }
 
-// The reminder window is closed only once the change is committed: were it
-// closed first, a failed write would lose a reminder that already left the
-// due set when its window opened.
 int CEventList::Modify(std::unique_ptr<CEvent>& event) {
   if (!event) return kLibInternal;
   const std::uint16_t oldKey = event->recordKey;
-  std::uint16_t newKey = 0;
-  const int result = ReplaceStored(*event, &newKey);
+  const int result = Rewrite(*event);
   if (result != kLibOk) return result;
-  CloseReminderWindow(oldKey);
-  event->recordKey = newKey;
   if (mainWindow_ != nullptr) mainWindow_->EventChanged(oldKey, *event);
   RemoveFromDueSet(oldKey);
   JoinDueSetIfDue(std::move(event));
@@ -152,14 +155,11 @@ int CEventList::ModifyKeepingUid(CEvent& event) {
     if (result != kLibOk) return result;
     event.uid = stored.uid;
   }
-  std::uint16_t newKey = 0;
-  const int result = ReplaceStored(event, &newKey);
+  const int result = Rewrite(event);
   if (result != kLibOk) {
     event.uid = oldUid;
     return result;
   }
-  CloseReminderWindow(oldKey);
-  event.recordKey = newKey;
   RemoveFromDueSet(oldKey);
   return kLibOk;
 }
@@ -185,18 +185,15 @@ int CEventList::SetType(CEvent& event, int typeIndex) {
   const std::string& typeName = types_->Get(typeIndex).name;
   CEvent changed = event;
   changed.SetType(typeIndex, typeName);
-  std::uint16_t newKey = 0;
-  const int result = ReplaceStored(changed, &newKey);
+  const int result = Rewrite(changed);
   if (result != kLibOk) return result;
   const std::uint16_t oldKey = event.recordKey;
-  CloseReminderWindow(oldKey);
-  changed.recordKey = newKey;
   // An entry already due keeps its own schedule fields and only follows the
   // new type and key. The clock knows entries by record key, so it hears of
   // the old key leaving and the entry coming back under the new one (R4).
   if (CEvent* due = FindDue(oldKey)) {
     due->SetType(typeIndex, typeName);
-    due->recordKey = newKey;
+    due->recordKey = changed.recordKey;
     if (clockWindow_ != nullptr) {
       clockWindow_->DueEventRemoved(oldKey);
       clockWindow_->DueEventAdded(*due);
@@ -213,13 +210,9 @@ int CEventList::SetDisabled(CEvent& event, bool enable) {
   if (event.Has(kFlagDisabled) == disable) return kLibOk;
   CEvent changed = event;
   changed.SetFlag(kFlagDisabled, disable);
-  std::uint16_t newKey = 0;
-  const int result = ReplaceStored(changed, &newKey);
+  const int result = Rewrite(changed);
   if (result != kLibOk) return result;
-  const std::uint16_t oldKey = event.recordKey;
-  CloseReminderWindow(oldKey);
-  RemoveFromDueSet(oldKey);
-  changed.recordKey = newKey;
+  RemoveFromDueSet(event.recordKey);
   JoinDueSetIfDue(std::make_unique<CEvent>(changed));
   event = std::move(changed);
   return kLibOk;

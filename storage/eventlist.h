@@ -160,7 +160,7 @@ class CEventList {
  private:
   [[nodiscard]] int TypeIndexOf(const std::string& typeName) const;
   int ReadInto(std::uint16_t recordKey, RecordBuffer& buffer, CEvent& event);
-  int ReplaceStored(const CEvent& event, std::uint16_t* newRecordKey);
+  int Rewrite(CEvent& changed);
   [[nodiscard]] bool DueByHorizon(const CEvent& event) const;
   void JoinDueSetIfDue(std::unique_ptr<CEvent> event);
   [[nodiscard]] CEvent* FindDue(std::uint16_t recordKey);
