@@ -7,6 +7,7 @@
 #include "core/calendar.h"
 #include "core/event.h"
 #include "core/recurrence.h"
+#include "core/recurrencevalidation.h"
 #include "core/schedulesettings.h"
 #include "platform/api/services.h"
 
@@ -20,8 +21,6 @@ const DateTimeSpan kWakeUpMargin(0, 0, 1, 0);
 // reminder would come back before the user could see it go.
 const DateTimeSpan kBeforeStartLead(0, 0, 1, 0);
 
-// Caption of the program's questions.
-
 constexpr const char* kSnoozeBeforeStartText =
     "The snooze period for an occurrence cannot be set to appear before start.\n"
     "Shorten the snooze time or remove \"before start\".";
@@ -34,9 +33,6 @@ constexpr const char* kAdvanceTooLongText =
 constexpr const char* kReminderPassedQuestion =
     "Impossible create the reminder because its time has passed.\n"
     "Mark the event as accepted?";
-constexpr const char* kDurationTooLongText =
-    "The duration of the event cannot be longer than selected recurrence pattern.\n"
-    "Shorten the duration time or lengthen the recurrence period.";
 
 DateTimeSpan AdvanceOf(const CEvent& event) { return SpanOfSetting(event.advance); }
 
@@ -320,7 +316,7 @@ CheckResult CheckAdvance(CEvent& event) {
 
 CheckResult CheckDuration(const CEvent& event, TimeSetting duration) {
   if (IsRecurring(event) && SpanOfSetting(duration) >= MinimumPeriod(event)) {
-    return Refused(kDurationTooLongText, EditorField::kDuration);
+    return Refused(kDurationLongerThanPatternText, EditorField::kDuration);
   }
   return {};
 }
