@@ -1,7 +1,6 @@
-#include <QApplication>
+#include "app/reminderapp.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  return 0;
+  nv::CReminderApp application(argc, argv);
+  return application.Run();
 }

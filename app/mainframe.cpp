@@ -13,6 +13,7 @@
 #include "core/event.h"
 #include "core/remindertiming.h"
 #include "platform/api/services.h"
+#include "platform/api/timechangewatcher.h"
 #include "storage/eventlist.h"
 #include "storage/liberror.h"
 #include "storage/libraryreports.h"
@@ -53,6 +54,9 @@ int CMainFrame::Create() {
     return result;
   }
   startupTimer_.start(StartupDelayMs(parts_.settings->startupDelayMinutes));
+  if (parts_.timeChanges != nullptr) {
+    parts_.timeChanges->Start([this](platform::TimeChangeWatcher::Reason) { OnTimeChanged(); });
+  }
   if (parts_.withTrayIcon) trayIcon_ = std::make_unique<CTrayIcon>(*this);
   return kLibOk;
 }
@@ -99,8 +103,10 @@ bool CMainFrame::IsCommandChecked(int id) const {
   }
 }
 
+// A command that is disabled does nothing, whoever sends it: the menu greys
+// it, but a hot key or another program could still ask.
 void CMainFrame::OnCommand(int id) {
-  if (closing_) return;
+  if (closing_ || !IsCommandEnabled(id)) return;
   switch (id) {
     case cmd::kShowList: ShowList(); break;
     case cmd::kToggleReminders: ToggleReminders(); break;
@@ -116,6 +122,10 @@ void CMainFrame::OnCommand(int id) {
     default: break;
   }
   emit commandHandled(id);
+}
+
+bool CMainFrame::OnDataMessage(std::uint32_t /*dataId*/, const std::vector<std::uint8_t>& /*block*/) {
+  return false;  // no data message is understood yet
 }
 
 void CMainFrame::ShowList() {
@@ -171,6 +181,7 @@ void CMainFrame::Close() {
   if (closing_) return;
   closing_ = true;
   StopTimers();
+  if (parts_.timeChanges != nullptr) parts_.timeChanges->Stop();
   if (modalDialog_) modalDialog_->close();
   for (CReminderDlg* window : std::vector<CReminderDlg*>(reminderWindows_)) {
     UnregisterReminderWindow(window);

@@ -75,6 +75,9 @@ class CMainFrame : public QObject, public ReminderWindows {
   [[nodiscard]] bool IsCommandEnabled(int id) const;
   // Whether the command's menu item shows a check mark.
   [[nodiscard]] bool IsCommandChecked(int id) const;
+  // A data block from another program (the local socket's data messages);
+  // true when it was taken.
+  bool OnDataMessage(std::uint32_t dataId, const std::vector<std::uint8_t>& block);
 
   // Records `code`, stops the timers, reports the code unless `silent`, and
   // closes the frame (queued, so the caller's handler finishes first).
