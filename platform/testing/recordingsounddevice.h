@@ -86,6 +86,11 @@ class RecordingSoundDevice : public platform::SoundDevice {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, limit, [&] { return images_.size() >= count; });
   }
+  // Waits until the log holds `count` lines or `limit` has passed.
+  bool WaitForLog(std::size_t count, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return log_.size() >= count; });
+  }
   [[nodiscard]] std::size_t OpenSequences() const { return open_.size(); }
   void Clear() {
     std::lock_guard lock(mutex_);
