@@ -11,6 +11,7 @@
 #include "app/commandids.h"
 #include "app/dateformats.h"
 #include "app/mainframe.h"
+#include "app/traymenu.h"
 #include "platform/linux/linuxprogramfolder.h"
 #include "platform/linux/linuxsounddevice.h"
 #include "platform/linux/linuxtimechangewatcher.h"
@@ -22,6 +23,7 @@
 #include "platform/linux/supportedsystem.h"
 #include "platform/linux/systemclock.h"
 #include "platform/linux/trimworkingset.h"
+#include "platform/linux/x11hotkeys.h"
 #include "storage/eventlist.h"
 #include "storage/eventtypes.h"
 #include "storage/liberror.h"
@@ -89,6 +91,7 @@ struct CReminderApp::Services {
   platform::QtLocaleInfo locale;
   platform::QtMessageBoxes messageBoxes;
   std::unique_ptr<platform::LinuxSoundDevice> sound;
+  std::unique_ptr<platform::X11HotKeys> hotKeys;
 };
 
 CReminderApp::CReminderApp(int& argc, char** argv) : argc_(argc), argv_(argv) {
@@ -121,6 +124,7 @@ void CReminderApp::EnsureApplication() {
   QApplication::setApplicationName(QString::fromUtf8(platform::kSettingsProfile));
   QApplication::setApplicationVersion(QStringLiteral(NV_VERSION));
   QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setWindowIcon(ProgramIcon(QStringLiteral("norvantis.svg")));
 }
 
 int CReminderApp::Run() {
@@ -177,6 +181,8 @@ bool CReminderApp::InitInstance() {
   }
   services_->sound = std::make_unique<platform::LinuxSoundDevice>();
   platform::Current().sound = services_->sound.get();
+  services_->hotKeys = std::make_unique<platform::X11HotKeys>();
+  platform::Current().hotKeys = services_->hotKeys.get();
 
   if (!LoadCatalogues()) return false;
   const bool hebrew = QLocale::system().language() == QLocale::Hebrew;
