@@ -2,6 +2,7 @@
 
 #include "platform/api/clock.h"
 #include "platform/api/files.h"
+#include "platform/api/hotkeys.h"
 #include "platform/api/localeinfo.h"
 #include "platform/api/messageboxes.h"
 #include "platform/api/programfolder.h"
@@ -22,6 +23,8 @@ struct Services {
   LocaleInfo* locale = nullptr;
   MessageBoxes* messageBoxes = nullptr;
   SoundDevice* sound = nullptr;
+  // Global key combinations; none where the desktop offers them no way.
+  HotKeys* hotKeys = nullptr;
 };
 
 // The installed services. Each pointer must be set before the logic that
