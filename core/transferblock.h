@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/datetime.h"
+#include "core/event.h"
+
+namespace nv {
+
+// The block another program sends to hand the running program one new
+// event, and the data identifier it travels under. Archive format, integers
+// little-endian (transferstream.h):
+//
+//   1. magic, 32 bits: kTransferBlockMagic
+//   2. version, 32 bits: kTransferBlockVersion
+//   3. two 32-bit words the sender may fill; never read
+//   4. start: 32-bit status (0 valid), then the day count as a double
+//   5. duration, then advance: each a span archived the same way
+//   6. name, notes and type name: archive strings
+//
+// Bytes after the type name are ignored. The block is outside input: every
+// read stays inside it, and a start or span that is not a valid, finite
+// value within the calendar's years refuses the whole block.
+
+inline constexpr std::uint32_t kTransferBlockMagic = kEventMagic;
+inline constexpr std::uint32_t kTransferBlockDataId = kTransferBlockMagic;
+inline constexpr std::uint32_t kTransferBlockVersion = 1;
+// The status word of an archived date or span that holds a value.
+inline constexpr std::int32_t kArchivedValid = DateTime::kValid;
+
+struct TransferBlock {
+  DateTime start;
+  DateTimeSpan duration;
+  DateTimeSpan advance;
+  std::string name;
+  std::string notes;
+  std::string typeName;
+};
+
+enum class TransferBlockError {
+  kNone,
+  kTruncated,    // a field or a string runs past the end of the block
+  kBadMagic,
+  kBadVersion,
+  kBadStart,     // not valid, not a number, or outside the calendar's years
+  kBadSpan,      // not valid, not a number, or below zero
+  kOutOfMemory,
+};
+
+struct TransferBlockResult {
+  std::optional<TransferBlock> block;
+  TransferBlockError error = TransferBlockError::kNone;
+};
+
+[[nodiscard]] TransferBlockResult ReadTransferBlock(std::span<const std::uint8_t> bytes);
+
+// The block for `block`'s fields, as a sender writes it. False only when
+// memory runs out.
+[[nodiscard]] bool WriteTransferBlock(const TransferBlock& block, std::vector<std::uint8_t>& out);
+
+// A short English reason for logs and the command line.
+[[nodiscard]] const char* DescribeTransferBlockError(TransferBlockError error);
+
+}  // namespace nv
