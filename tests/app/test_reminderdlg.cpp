@@ -1,0 +1,531 @@
+#include "app/reminderdlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QScreen>
+#include <QWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/appsettings.h"
+#include "app/commandids.h"
+#include "app/mainframe.h"
+#include "app/remindercascade.h"
+#include "core/calendar.h"
+#include "core/recurrence.h"
+#include "core/schedulesettings.h"
+#include "platform/testing/testplatform.h"
+#include "storage/eventlist.h"
+#include "storage/eventtypes.h"
+#include "storage/quickreminders.h"
+#include "tests/storage/eventlisttesting.h"
+
+// Qt's own entry for key presses as the window system delivers them (the one
+// Qt Test uses), so shortcuts and mnemonics take their real path.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
+                                    Qt::KeyboardModifiers modifiers, const QString& text = QString(),
+                                    bool autorepeat = false, ushort count = 1);
+
+namespace nv {
+namespace {
+
+using platform::MessageAnswer;
+using testing::DailyEvent;
+using testing::OneTimeEvent;
+
+// Widgets need an application; the offscreen platform needs no display.
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_reminderdlg";
+    static char* argv[] = {name, nullptr};
+    application_ = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { application_.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> application_;
+};
+[[maybe_unused]] const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+constexpr TimeSetting k10Minutes = MakeTimeSetting(kUnitMinutes, 10);
+constexpr TimeSetting k30Minutes = MakeTimeSetting(kUnitMinutes, 30);
+constexpr TimeSetting k1Day = MakeTimeSetting(kUnitDays, 1);
+constexpr TimeSetting k2Days = MakeTimeSetting(kUnitDays, 2);
+
+// Wednesday 14 January 2009, 09:00.
+const DateTime kNow(2009, 1, 14, 9, 0);
+
+CEvent Alarm(CEvent event) {
+  event.typeName = "Alarm";
+  // No sound of its own and a silent type sound, unless a test asks.
+  event.SetFlag(kFlagCustomSound, true);
+  event.soundWord = kSoundNone;
+  return event;
+}
+
+// The frame and the library the windows answer into, on an in-memory disk.
+class ReminderWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetScheduleSettings(ScheduleSettings{});
+    SetCalendarSettings(CalendarSettings{});
+    platform_.clock.Set(2009, 1, 14, 9, 0);
+    ASSERT_TRUE(types_.Load());
+    events_.SetTypes(&types_);
+    ASSERT_EQ(events_.Open(platform_.programFolder.Path() + kLibraryFileName), kLibOk);
+    FrameParts parts;
+    parts.events = &events_;
+    parts.types = &types_;
+    parts.quickReminders = &quickReminders_;
+    parts.settings = &settings_;
+    parts.withTrayIcon = false;
+    frame_ = std::make_unique<CMainFrame>(parts);
+    ASSERT_EQ(frame_->Create(), kLibOk);
+    ReminderCascade::Shared().Reset();
+    platform_.messageBoxes.Clear();
+  }
+
+  void TearDown() override {
+    frame_->Close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Stores the event, rebuilds the due set and opens the window of its due
+  // copy, as the reminder tick would.
+  CReminderDlg* Open(const CEvent& event) {
+    auto owned = testing::Owned(event);
+    EXPECT_EQ(events_.Add(owned), kLibOk);
+    EXPECT_EQ(events_.Rebuild(), kLibOk);
+    const std::uint16_t key = KeyOf(event.name);
+    for (const auto& due : events_.DueEvents()) {
+      if (due->recordKey == key) {
+        CReminderDlg* window = CReminderDlg::Create(*frame_, *due);
+        events_.RemoveFromDueSet(key);
+        QApplication::processEvents();
+        return window;
+      }
+    }
+    ADD_FAILURE() << event.name << " is not due";
+    return nullptr;
+  }
+
+  std::uint16_t KeyOf(const std::string& name) { return testing::KeyOf(events_, name); }
+  CEvent Stored(const std::string& name) { return testing::StoredEvent(events_, KeyOf(name)); }
+  bool InDueSet(const std::string& name) {
+    for (const auto& due : events_.DueEvents()) {
+      if (due->name == name) return true;
+    }
+    return false;
+  }
+  bool IsOpen(const CReminderDlg* window) {
+    const auto& open = frame_->OpenReminderWindows();
+    return std::find(open.begin(), open.end(), window) != open.end();
+  }
+  static void SetSnooze(CReminderDlg* window, const std::string& amount, bool beforeStart) {
+    window->findChild<QComboBox*>(QStringLiteral("snoozeAmount"))
+        ->setEditText(QString::fromStdString(amount));
+    window->findChild<QCheckBox*>()->setChecked(beforeStart);
+  }
+  std::vector<std::string> Warnings() {
+    std::vector<std::string> texts;
+    for (const auto& shown : platform_.messageBoxes.Shown()) texts.push_back(shown.text);
+    return texts;
+  }
+
+  testing::TestPlatform platform_;
+  CEventTypeList types_;
+  CQuickReminderList quickReminders_;
+  CEventList events_;
+  AppSettings settings_;
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+// ---- Titles -------------------------------------------------------------------
+
+struct TitleCase {
+  const char* situation;
+  DateTime start;
+  TimeSetting advance;
+  TimeSetting duration;
+  const char* note;  // what ends the title; "" for none
+};
+
+TEST_F(ReminderWindowTest, TitleTellsHowFarAheadOrOverdueTheOccurrenceIs) {
+  const TitleCase cases[] = {
+      {"advance reminder two days ahead", DateTime(2009, 1, 16, 9, 0), k2Days, k30Minutes,
+       " [ 2 days more ]"},
+      {"advance reminder for tomorrow", DateTime(2009, 1, 15, 9, 0), k1Day, k30Minutes,
+       " [ 1 day more ]"},
+      {"tomorrow at 01:00 is a calendar day ahead though under 24 hours", DateTime(2009, 1, 15, 1, 0),
+       k1Day, k30Minutes, " [ 1 day more ]"},
+      {"later today", DateTime(2009, 1, 14, 9, 30), k30Minutes, k30Minutes, ""},
+      {"starting now", DateTime(2009, 1, 14, 9, 0), 0, k30Minutes, ""},
+      {"ended an hour and a half ago", DateTime(2009, 1, 14, 7, 0), 0, k30Minutes, " [ overdue ]"},
+  };
+  int n = 0;
+  for (const TitleCase& c : cases) {
+    SCOPED_TRACE(c.situation);
+    CEvent event = Alarm(OneTimeEvent("event " + std::to_string(++n), c.start, c.advance));
+    event.duration = c.duration;
+    CReminderDlg* window = Open(event);
+    ASSERT_NE(window, nullptr);
+    const std::string title = window->windowTitle().toStdString();
+    EXPECT_EQ(title.rfind("Alarm - ", 0), 0u) << title;
+    if (*c.note == '\0') {
+      EXPECT_EQ(title.find(" ["), std::string::npos) << title;
+    } else {
+      EXPECT_TRUE(title.ends_with(c.note)) << title;
+    }
+  }
+}
+
+TEST_F(ReminderWindowTest, TitleShowsTypeAndOccurrenceAndNameShowsTheAge) {
+  CEvent birthday = Alarm(OneTimeEvent("Ann", DateTime(1979, 1, 16, 0, 0), k2Days));
+  birthday.SetRecurrence(kKindYearly | kVariantFixed, 1);
+  birthday.SetFlag(kFlagAgeFromStart, true);
+  birthday.MarkShown(DateTime(2008, 1, 14, 0, 0));
+  CReminderDlg* window = Open(birthday);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Content().title, "Alarm - Fri 1/16/2009 [ 2 days more ]");
+  EXPECT_EQ(window->Content().nameLine, "Ann ( 30 years )");
+}
+
+// ---- Accept --------------------------------------------------------------------
+
+TEST_F(ReminderWindowTest, AcceptStoresTheAnswerAndClosesTheWindow) {
+  CReminderDlg* once = Open(Alarm(OneTimeEvent("once", kNow)));
+  CReminderDlg* daily = Open(Alarm(DailyEvent("daily", kNow, DateTime(2009, 1, 13, 9, 0))));
+  ASSERT_TRUE(once && daily);
+
+  once->OnCommand(cmd::kReminderAccept);
+  daily->OnCommand(cmd::kSysAccept);
+
+  EXPECT_TRUE(Stored("once").Has(kFlagAccepted));
+  const CEvent stored = Stored("daily");
+  EXPECT_FALSE(stored.Has(kFlagAccepted));
+  EXPECT_EQ(stored.lastShown, kNow);
+  EXPECT_FALSE(InDueSet("once"));
+  EXPECT_FALSE(InDueSet("daily")) << "the next occurrence is tomorrow";
+  EXPECT_TRUE(frame_->OpenReminderWindows().empty());
+  EXPECT_TRUE(Warnings().empty());
+}
+
+// The disk fails while the user accepts: the failure is shown and the
+// window still goes, as a retry would fail the same way.
+TEST_F(ReminderWindowTest, AcceptThatCannotBeStoredIsReportedAndStillCloses) {
+  CReminderDlg* window = Open(Alarm(OneTimeEvent("once", kNow)));
+  ASSERT_NE(window, nullptr);
+  platform_.files.FailWrite(1);
+  window->OnCommand(cmd::kReminderAccept);
+  EXPECT_EQ(platform_.messageBoxes.Shown().size(), 1u);
+  EXPECT_FALSE(Stored("once").Has(kFlagAccepted));
+  EXPECT_FALSE(IsOpen(window));
+}
+
+TEST_F(ReminderWindowTest, AfterAnAnswerTheNextReminderComesForward) {
+  CReminderDlg* first = Open(Alarm(OneTimeEvent("first", kNow)));
+  CReminderDlg* second = Open(Alarm(OneTimeEvent("second", kNow)));
+  CReminderDlg* third = Open(Alarm(OneTimeEvent("third", kNow)));
+  ASSERT_TRUE(first && second && third);
+  third->MinimizeWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(third->IsMinimized());
+
+  second->OnCommand(cmd::kReminderAccept);
+  QApplication::processEvents();
+
+  EXPECT_FALSE(third->IsMinimized());
+  EXPECT_EQ(QApplication::activeWindow(), third);
+  EXPECT_TRUE(IsOpen(first));
+  EXPECT_FALSE(IsOpen(second));
+}
+
+// ---- Snooze --------------------------------------------------------------------
+
+struct SnoozeCase {
+  const char* situation;
+  CEvent event;
+  const char* amount;
+  bool beforeStart;
+  const char* refusal;  // part of the warning; nullptr when the snooze is taken
+  DateTime until;
+};
+
+TEST_F(ReminderWindowTest, SnoozeIsStoredOrRefusedWithTheReason) {
+  // Daily at 08:30, reminded at 09:00 after being missed: the next reminder
+  // is tomorrow 08:30.
+  const DateTime daily(2009, 1, 14, 8, 30);
+  const DateTime yesterday(2009, 1, 13, 8, 30);
+  const SnoozeCase cases[] = {
+      {"10 minutes before an occurrence 8 minutes ahead",
+       OneTimeEvent("in 8 minutes", DateTime(2009, 1, 14, 9, 8), k10Minutes), "10 minutes", true,
+       "cannot be set to appear before start", {}},
+      {"10 minutes before an occurrence 30 minutes ahead",
+       OneTimeEvent("in 30 minutes", DateTime(2009, 1, 14, 9, 30), k30Minutes), "10 minutes", true,
+       nullptr, DateTime(2009, 1, 14, 9, 20)},
+      {"a daily event for 2 days", DailyEvent("daily 2 days", daily, yesterday), "2 days", false,
+       "cannot be set to appear after the next occurrence", {}},
+      {"a daily event for 12 hours", DailyEvent("daily 12 hours", daily, yesterday), "12 hours", false,
+       nullptr, DateTime(2009, 1, 14, 21, 0)},
+      {"an amount that is no amount", OneTimeEvent("fortnight", kNow), "1 fortnight", false,
+       "The duration you entered is not valid.", {}},
+      {"a number too large", OneTimeEvent("too long", kNow), "40000", false,
+       "Please enter a shorter duration.", {}},
+  };
+  for (const SnoozeCase& c : cases) {
+    SCOPED_TRACE(c.situation);
+    platform_.messageBoxes.Clear();
+    CReminderDlg* window = Open(Alarm(c.event));
+    ASSERT_NE(window, nullptr);
+    SetSnooze(window, c.amount, c.beforeStart);
+    window->OnCommand(cmd::kReminderSnooze);
+
+    const CEvent stored = Stored(c.event.name);
+    if (c.refusal != nullptr) {
+      ASSERT_EQ(Warnings().size(), 1u);
+      EXPECT_NE(Warnings()[0].find(c.refusal), std::string::npos) << Warnings()[0];
+      EXPECT_EQ(platform_.messageBoxes.Shown()[0].icon, platform::MessageIcon::kWarning);
+      EXPECT_FALSE(stored.Has(kFlagSnoozed));
+      EXPECT_TRUE(IsOpen(window)) << "the user may try another amount";
+      EXPECT_TRUE(window->isVisible());
+    } else {
+      EXPECT_TRUE(Warnings().empty());
+      EXPECT_TRUE(stored.Has(kFlagSnoozed));
+      EXPECT_EQ(stored.snoozeUntil, c.until);
+      EXPECT_EQ(stored.lastShown, kNow);
+      EXPECT_TRUE(InDueSet(c.event.name)) << "the snooze ends today";
+      EXPECT_FALSE(IsOpen(window));
+    }
+  }
+}
+
+TEST_F(ReminderWindowTest, SnoozeRemembersTheChoiceAndAResizedWindow) {
+  CReminderDlg* window = Open(Alarm(OneTimeEvent("resized", DateTime(2009, 1, 14, 9, 30), k30Minutes)));
+  ASSERT_NE(window, nullptr);
+  const QSize bigger = window->DesignSize() + QSize(40, 30);
+  window->resize(bigger);
+  SetSnooze(window, "10 minutes", true);
+  window->OnCommand(cmd::kReminderSnooze);
+
+  const CEvent stored = Stored("resized");
+  EXPECT_EQ(stored.lastSnoozeChoice, MakeTimeSetting(kUnitMinutes, 10 | kBeforeStartBit));
+  EXPECT_TRUE(stored.Has(kFlagWindowSizeSet));
+  EXPECT_EQ(stored.reminderWindowSize,
+            static_cast<std::uint32_t>(bigger.height()) << 16 | static_cast<std::uint32_t>(bigger.width()));
+}
+
+// The disk fails while snoozing: the window stays so the user can try again.
+TEST_F(ReminderWindowTest, SnoozeThatCannotBeStoredKeepsTheWindow) {
+  CReminderDlg* window = Open(Alarm(OneTimeEvent("once", kNow)));
+  ASSERT_NE(window, nullptr);
+  platform_.files.FailWrite(1);
+  window->OnCommand(cmd::kReminderSnooze);
+  EXPECT_EQ(platform_.messageBoxes.Shown().size(), 1u);
+  EXPECT_EQ(platform_.messageBoxes.Shown()[0].icon, platform::MessageIcon::kError);
+  EXPECT_FALSE(Stored("once").Has(kFlagSnoozed));
+  EXPECT_TRUE(IsOpen(window));
+}
+
+TEST_F(ReminderWindowTest, OfferedAmountIsTheLastChoiceOfASnoozedEvent) {
+  CEvent snoozed = Alarm(OneTimeEvent("snoozed", DateTime(2009, 1, 14, 8, 0)));
+  snoozed.Snooze(kNow, kUnitHours, 2);
+  CEvent oddChoice = Alarm(OneTimeEvent("odd", DateTime(2009, 1, 14, 8, 0)));
+  oddChoice.Snooze(kNow, kUnitMinutes, 7);
+  CReminderDlg* listed = Open(snoozed);
+  CReminderDlg* typed = Open(oddChoice);
+  ASSERT_TRUE(listed && typed);
+  EXPECT_EQ(listed->findChild<QComboBox*>()->currentText(), "2 hours");
+  EXPECT_EQ(typed->findChild<QComboBox*>()->currentText(), "7 minutes");
+  EXPECT_EQ(listed->findChild<QComboBox*>()->count(), 14) << "13 amounts and Other...";
+}
+
+// ---- Delete --------------------------------------------------------------------
+
+TEST_F(ReminderWindowTest, DeleteAsksAndRemovesTheEventOnlyOnYes) {
+  CReminderDlg* kept = Open(Alarm(OneTimeEvent("kept", kNow)));
+  CReminderDlg* gone = Open(Alarm(DailyEvent("gone", kNow, DateTime(2009, 1, 13, 9, 0))));
+  ASSERT_TRUE(kept && gone);
+
+  platform_.messageBoxes.Answer(MessageAnswer::kNo);
+  kept->OnCommand(cmd::kReminderDelete);
+  platform_.messageBoxes.Answer(MessageAnswer::kYes);
+  gone->OnCommand(cmd::kSysDelete);
+
+  ASSERT_EQ(Warnings().size(), 2u);
+  EXPECT_EQ(Warnings()[0], "Do you want to delete the event?");
+  EXPECT_EQ(Warnings()[1], "Do you want to delete the recurring event?");
+  for (const auto& shown : platform_.messageBoxes.Shown()) {
+    EXPECT_EQ(shown.buttons, platform::MessageButtons::kYesNo);
+    EXPECT_EQ(shown.icon, platform::MessageIcon::kWarning);
+  }
+  EXPECT_NE(KeyOf("kept"), 0);
+  EXPECT_TRUE(IsOpen(kept));
+  EXPECT_EQ(KeyOf("gone"), 0);
+  EXPECT_FALSE(IsOpen(gone));
+}
+
+// ---- Closing, collapsing, the time limit ------------------------------------------
+
+TEST_F(ReminderWindowTest, TheCloseCommandOnlyBeeps) {
+  CReminderDlg* window = Open(Alarm(OneTimeEvent("once", kNow)));
+  ASSERT_NE(window, nullptr);
+  const std::size_t beepsBefore = platform_.sound.LogOf("beep").size();
+  EXPECT_FALSE(window->close());
+  QApplication::processEvents();
+  EXPECT_EQ(platform_.sound.LogOf("beep").size(), beepsBefore + 1);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(IsOpen(window));
+  EXPECT_EQ(Stored("once").flags & (kFlagAccepted | kFlagSnoozed), 0u);
+}
+
+TEST_F(ReminderWindowTest, CollapsedWindowShowsTheNameAndIgnoresAnswers) {
+  CReminderDlg* window = Open(Alarm(OneTimeEvent("Call the plumber", kNow)));
+  ASSERT_NE(window, nullptr);
+  const int expandedHeight = window->height();
+
+  window->OnCommand(cmd::kSysCollapseExpand);
+  EXPECT_TRUE(window->IsCollapsed());
+  EXPECT_EQ(window->windowTitle(), "Call the plumber");
+  EXPECT_LT(window->height(), expandedHeight / 2);
+  window->OnCommand(cmd::kReminderAccept);
+  EXPECT_TRUE(IsOpen(window));
+
+  window->OnCommand(cmd::kSysCollapseExpand);
+  EXPECT_FALSE(window->IsCollapsed());
+  EXPECT_EQ(window->height(), expandedHeight);
+  EXPECT_TRUE(window->windowTitle().startsWith("Alarm - "));
+}
+
+TEST_F(ReminderWindowTest, WindowMenuReflectsTheWindowsState) {
+  CEvent repeating = Alarm(OneTimeEvent("repeating", kNow));
+  repeating.soundWord = 0x00010000 | kSoundBeep;
+  CReminderDlg* window = Open(repeating);
+  ASSERT_NE(window, nullptr);
+  window->OnCommand(cmd::kSysCollapseExpand);
+  window->OnCommand(cmd::kSysAlwaysOnTop);
+
+  QMenu menu;
+  window->FillWindowMenu(menu);
+  std::vector<std::string> items;
+  for (QAction* action : menu.actions()) {
+    if (action->isSeparator()) continue;
+    std::string item = action->text().toStdString();
+    if (!action->isEnabled()) item += " (greyed)";
+    if (action->isChecked()) item += " (checked)";
+    items.push_back(item);
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"&Accept (greyed)", "&Delete (greyed)",
+                                             "St&op repetition of sound",
+                                             "Collapse/Expand &window (checked)",
+                                             "Always on &Top (checked)", "Mi&nimize",
+                                             "&Close (greyed)"}));
+}
+
+// "Hide when the time is over": the frame asks each window on every tick.
+TEST_F(ReminderWindowTest, TimeLimitAcceptsOnceTheOccurrenceHasEnded) {
+  CEvent limited = Alarm(OneTimeEvent("limited", kNow));
+  limited.duration = k30Minutes;
+  limited.SetFlag(kFlagSkipWhenOver, true);
+  CReminderDlg* window = Open(limited);
+  ASSERT_NE(window, nullptr);
+
+  EXPECT_EQ(window->CheckTimeLimit(DateTime(2009, 1, 14, 9, 30)), kLibOk);
+  EXPECT_TRUE(IsOpen(window)) << "the occurrence lasts until 09:30";
+  platform_.clock.Set(2009, 1, 14, 9, 31);
+  EXPECT_EQ(window->CheckTimeLimit(DateTime(2009, 1, 14, 9, 31)), kLibOk);
+  EXPECT_FALSE(IsOpen(window));
+  EXPECT_TRUE(Stored("limited").Has(kFlagAccepted));
+  EXPECT_TRUE(Warnings().empty());
+}
+
+// ---- Sound ---------------------------------------------------------------------------
+
+TEST_F(ReminderWindowTest, SoundPlaysWhenOpenedOnlyWhileSoundIsOn) {
+  CEvent loud = Alarm(OneTimeEvent("loud", kNow));
+  loud.soundWord = kSoundBeep;
+  CReminderDlg* window = Open(loud);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(platform_.sound.LogOf("beep simple").size(), 1u);
+
+  settings_.soundEnabled = false;
+  Open(Alarm([] {
+    CEvent quiet = OneTimeEvent("quiet while sound is off", kNow);
+    quiet.soundWord = kSoundBeep;
+    return quiet;
+  }()));
+  EXPECT_EQ(platform_.sound.LogOf("beep simple").size(), 1u);
+}
+
+// ---- Focus -----------------------------------------------------------------------------
+
+// The user is typing in another program when the reminder takes the focus:
+// neither the Enter key nor Alt+A may answer it, Tab reaches the controls.
+TEST_F(ReminderWindowTest, StrayKeysDoNotAnswerAReminderThatTookTheFocus) {
+  CReminderDlg* window = Open(Alarm(OneTimeEvent("focus", kNow)));
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "parking");
+
+  QWindow* handle = window->windowHandle();
+  for (const auto& [key, modifiers, text] :
+       {std::tuple{Qt::Key_Return, Qt::NoModifier, "\r"}, std::tuple{Qt::Key_A, Qt::AltModifier, "a"},
+        std::tuple{Qt::Key_Space, Qt::NoModifier, " "}, std::tuple{Qt::Key_S, Qt::AltModifier, "s"}}) {
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, modifiers, QString::fromLatin1(text));
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, modifiers, QString::fromLatin1(text));
+  }
+  QApplication::processEvents();
+  EXPECT_TRUE(IsOpen(window));
+  EXPECT_EQ(Stored("focus").flags & (kFlagAccepted | kFlagSnoozed), 0u);
+
+  qt_handleKeyEvent(handle, QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "snoozeAmount");
+}
+
+// ---- Cascade --------------------------------------------------------------------------
+
+TEST_F(ReminderWindowTest, WindowsCascadeFromTheTopLeftOfTheWorkArea) {
+  const QPoint origin = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+  CReminderDlg* first = Open(Alarm(OneTimeEvent("first", kNow)));
+  CReminderDlg* second = Open(Alarm(OneTimeEvent("second", kNow)));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->pos(), origin + QPoint(38, 19));
+  EXPECT_EQ(second->pos(), origin + QPoint(76, 38));
+}
+
+struct CascadeCase {
+  const char* situation;
+  QRect workArea;
+  QSize window;
+  std::vector<QPoint> positions;
+};
+
+TEST(ReminderCascadeTest, StepsDownAndStartsNewColumnsWithinTheWorkArea) {
+  const CascadeCase cases[] = {
+      {"steps, then a new column one step lower", QRect(0, 0, 400, 300), QSize(200, 100),
+       {{38, 19}, {76, 38}, {114, 57}, {152, 76}, {190, 95}, {38, 38}, {76, 57}}},
+      {"columns run out of height: back to the first", QRect(0, 0, 250, 140), QSize(200, 100),
+       {{38, 19}, {38, 38}, {38, 19}, {38, 38}}},
+      {"a window larger than the work area stays at the first place", QRect(0, 0, 200, 100),
+       QSize(300, 200), {{38, 19}, {38, 19}}},
+      {"a panel at the top moves the work area", QRect(0, 32, 400, 300), QSize(200, 100),
+       {{38, 51}, {76, 70}}},
+  };
+  for (const CascadeCase& c : cases) {
+    SCOPED_TRACE(c.situation);
+    ReminderCascade cascade;
+    for (const QPoint& expected : c.positions) EXPECT_EQ(cascade.Next(c.window, c.workArea), expected);
+  }
+}
+
+}  // namespace
+}  // namespace nv
