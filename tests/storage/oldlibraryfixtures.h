@@ -17,10 +17,9 @@
 #include "storage/eventlist.h"
 #include "storage/libraryfile.h"
 #include "storage/oldlibraryformats.h"
+#include "tests/storage/librarytesting.h"
 
 namespace nv::testing {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // ---- Little-endian pieces --------------------------------------------------------
 
@@ -42,23 +41,19 @@ inline void AppendCounted(Bytes& out, const std::string& text) {
   out.push_back(0);
 }
 
-inline void SetU32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-inline void SetDouble(Bytes& bytes, std::size_t offset, double value) {
+inline void PutDouble(Bytes& bytes, std::size_t offset, double value) {
   Bytes piece;
   AppendDouble(piece, value);
   std::memcpy(bytes.data() + offset, piece.data(), piece.size());
 }
 
-inline void SetText(Bytes& bytes, std::size_t offset, const std::string& text) {
+inline void PutText(Bytes& bytes, std::size_t offset, const std::string& text) {
   std::memcpy(bytes.data() + offset, text.data(), text.size());
 }
 
 // Writes the record length (at offset 4) as the record's own size.
 inline Bytes WithLength(Bytes record) {
-  SetU32(record, 4, static_cast<std::uint32_t>(record.size()));
+  PutU32(record, 4, static_cast<std::uint32_t>(record.size()));
   return record;
 }
 
@@ -127,7 +122,7 @@ inline Bytes Version2QuickRecord(const std::vector<OldQuickItem>& items, int cou
     AppendCounted(piece, item.menuItem);
     AppendCounted(piece, item.description);
     AppendCounted(piece, "unused");
-    SetU32(piece, 4, static_cast<std::uint32_t>(piece.size()));
+    PutU32(piece, 4, static_cast<std::uint32_t>(piece.size()));
     out.insert(out.end(), piece.begin(), piece.end());
   }
   return WithLength(out);
@@ -148,13 +143,7 @@ inline void LoadRecord(RecordBuffer& buffer, const Bytes& bytes) {
 // block; `markQuickStart` gives that block the record-start bit too.
 inline Bytes BlockLibraryImage(std::uint32_t version, const std::vector<Bytes>& records,
                                const Bytes* quickRecord = nullptr, bool markQuickStart = true) {
-  Bytes image(kNewLibrarySize, 0);
-  std::memcpy(image.data(), "NORVANTIS", 9);
-  SetU32(image, 10, version);
-  SetU32(image, 14, 256);
-  SetU32(image, 18, 256);
-  SetU32(image, 22, 4000);
-  SetU32(image, 26, 2);
+  Bytes image = LibraryImage({}, 0, version);
   int next = kFirstBlock;
   auto place = [&](const Bytes& record, bool markStart) {
     const int first = next;
@@ -165,17 +154,14 @@ inline Bytes BlockLibraryImage(std::uint32_t version, const std::vector<Bytes>& 
       const int block = first + i;
       const std::uint16_t link = i + 1 == blocks ? kEndOfChain : static_cast<std::uint16_t>(block + 1);
       const std::uint16_t start = i == 0 && markStart ? kRecordStartBit : 0;
-      image[kLibraryTableOffset + 2 * block] = static_cast<std::uint8_t>(link | start);
-      image[kLibraryTableOffset + 2 * block + 1] = static_cast<std::uint8_t>((link | start) >> 8);
+      PutU16(image, kLibraryTableOffset + 2 * block, static_cast<std::uint16_t>(link | start));
     }
     next += blocks;
     return first;
   };
   for (const Bytes& record : records) place(record, true);
   if (quickRecord != nullptr) {
-    const int first = place(*quickRecord, markQuickStart);
-    image[kLibraryTableOffset] = static_cast<std::uint8_t>(first);
-    image[kLibraryTableOffset + 1] = static_cast<std::uint8_t>(first >> 8);
+    PutU16(image, kLibraryTableOffset, static_cast<std::uint16_t>(place(*quickRecord, markQuickStart)));
   }
   return image;
 }
@@ -207,14 +193,14 @@ struct OldEvent1 {
 
 inline Bytes Version1EventBlock(const OldEvent1& e) {
   Bytes block(kVersion1BlockSize, 0);
-  SetU32(block, 0, kVersion1EventMark);
-  SetU32(block, 4, e.flags);
-  SetDouble(block, 8, e.start);
-  SetDouble(block, 16, e.snoozeUntil);
-  SetDouble(block, 24, e.lastShown);
-  SetU32(block, 36, e.typeCode);
-  SetU32(block, 40, e.recurrenceCode);
-  SetText(block, 128, e.text.substr(0, 128));
+  PutU32(block, 0, kVersion1EventMark);
+  PutU32(block, 4, e.flags);
+  PutDouble(block, 8, e.start);
+  PutDouble(block, 16, e.snoozeUntil);
+  PutDouble(block, 24, e.lastShown);
+  PutU32(block, 36, e.typeCode);
+  PutU32(block, 40, e.recurrenceCode);
+  PutText(block, 128, e.text.substr(0, 128));
   return block;
 }
 
@@ -229,11 +215,11 @@ inline Bytes Version1Slots(const std::vector<OldSlot1>& slots) {
   Bytes bytes(kVersion1SlotsSize, 0);
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const std::size_t at = i * kVersion1SlotSize;
-    SetU32(bytes, at, 1);
-    SetU32(bytes, at + 4, slots[i].kind);
-    SetDouble(bytes, at + 8, slots[i].spanDays);
-    SetText(bytes, at + 16, slots[i].menuItem.substr(0, 64));
-    SetText(bytes, at + 80, slots[i].description.substr(0, 128));
+    PutU32(bytes, at, 1);
+    PutU32(bytes, at + 4, slots[i].kind);
+    PutDouble(bytes, at + 8, slots[i].spanDays);
+    PutText(bytes, at + 16, slots[i].menuItem.substr(0, 64));
+    PutText(bytes, at + 80, slots[i].description.substr(0, 128));
   }
   return bytes;
 }
@@ -244,9 +230,9 @@ inline Bytes Version1Image(const std::map<int, Bytes>& blocks, const std::vector
   for (const auto& [number, bytes] : blocks) last = number > last ? number : last;
   Bytes image(Version1BlockOffset(last + 1), 0);
   std::memcpy(image.data(), "NORVANTIS", 9);
-  SetU32(image, 10, kLibraryVersion1);
-  SetU32(image, 14, 208);
-  SetU32(image, 18, 256);
+  PutU32(image, 10, kLibraryVersion1);
+  PutU32(image, 14, 208);
+  PutU32(image, 18, 256);
   for (const auto& [number, bytes] : blocks) {
     image[kVersion1BitmapOffset + number / 8] |= static_cast<std::uint8_t>(1u << (number % 8));
     std::memcpy(image.data() + Version1BlockOffset(number), bytes.data(), bytes.size());

@@ -30,6 +30,12 @@ class LibraryImportTest : public ::testing::Test {
   [[nodiscard]] std::string LibraryPath() const { return platform_.programFolder.Path() + kLibraryFileName; }
   [[nodiscard]] std::string SourcePath() const { return platform_.programFolder.Path() + "Export.VR0"; }
 
+  void StartWithAnEmptyLibrary() {
+    list_.Close();
+    platform_.files.PutFile(LibraryPath(), testing::CurrentLibraryImage({}));
+    ASSERT_EQ(list_.Open(LibraryPath()), kLibOk);
+  }
+
   void PutSource(Bytes bytes) { platform_.files.PutFile(SourcePath(), std::move(bytes)); }
 
   int Import(DuplicateMode mode, bool fromEventFile = true) {
@@ -87,9 +93,7 @@ TEST_F(LibraryImportTest, ImportingTheSameEventFileTwiceFollowsTheDuplicateMode)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
-    list_.Close();
-    platform_.files.PutFile(LibraryPath(), testing::CurrentLibraryImage({}));
-    ASSERT_EQ(list_.Open(LibraryPath()), kLibOk);
+    ASSERT_NO_FATAL_FAILURE(StartWithAnEmptyLibrary());
     CEvent a = Event("A", nextMonth_, 0x1111);
     const CEvent b = Event("B", nextMonth_, 0x2222);
     PutSource(testing::CurrentLibraryImage({a, b}));
@@ -118,9 +122,7 @@ TEST_F(LibraryImportTest, OlderSourcesAreRecognisedByContentAndGetNewUids) {
   } cases[] = {{kSkipDuplicates, 2}, {kReplaceDuplicates, 2}, {kAllowDuplicates, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
-    list_.Close();
-    platform_.files.PutFile(LibraryPath(), testing::CurrentLibraryImage({}));
-    ASSERT_EQ(list_.Open(LibraryPath()), kLibOk);
+    ASSERT_NO_FATAL_FAILURE(StartWithAnEmptyLibrary());
     CEvent a = Event("A", nextMonth_, 0x1111);
     const CEvent b = Event("B", nextMonth_, 0x2222);
     PutSource(testing::CurrentLibraryImage({a, b}, kLibraryVersion30));
@@ -266,9 +268,7 @@ TEST_F(LibraryImportTest, EverySourceVersionImports) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.version);
-    list_.Close();
-    platform_.files.PutFile(LibraryPath(), testing::CurrentLibraryImage({}));
-    ASSERT_EQ(list_.Open(LibraryPath()), kLibOk);
+    ASSERT_NO_FATAL_FAILURE(StartWithAnEmptyLibrary());
     PutSource(c.image);
     ASSERT_EQ(Import(kSkipDuplicates), kLibOk);
     const std::vector<CEvent> stored = testing::StoredEvents(list_);
@@ -289,20 +289,19 @@ TEST_F(LibraryImportTest, DamagedSourcesEndWithACode) {
   OldEvent2 old2;
   old2.name = "n";
   Bytes nameCountPastTheEnd = testing::Version2EventRecord(old2, kLibraryVersion23);
-  testing::SetU32(nameCountPastTheEnd, 124, 0x10000);
+  testing::PutU32(nameCountPastTheEnd, 124, 0x10000);
   Bytes wrongMagic = testing::CurrentLibraryImage({Event("x", nextMonth_)});
   wrongMagic[0] = 'M';
   Bytes unknownVersion = testing::CurrentLibraryImage({});
-  testing::SetU32(unknownVersion, 10, 0x00040000);
+  testing::PutU32(unknownVersion, 10, 0x00040000);
   Bytes version1Geometry = testing::Version1Image({});
-  testing::SetU32(version1Geometry, 14, 256);
+  testing::PutU32(version1Geometry, 14, 256);
   Bytes version1PastTheEnd = testing::Version1Image({{2, Bytes(kVersion1BlockSize, 0)}});
   version1PastTheEnd[kVersion1BitmapOffset + 1] = 0x01;  // block 8, beyond the file
   Bytes recordWithWrongMagic = testing::CurrentLibraryImage({Event("x", nextMonth_)});
   recordWithWrongMagic[BlockOffset(1)] = 0;
   Bytes brokenChain = testing::CurrentLibraryImage({Event("x", nextMonth_)});
-  brokenChain[kLibraryTableOffset + 2] = 0x05;  // block 1 links to the free block 5
-  brokenChain[kLibraryTableOffset + 3] = 0x80;
+  testing::PutU16(brokenChain, kLibraryTableOffset + 2, 0x8005);  // block 1 links to the free block 5
   Bytes onlyAHeader = testing::BlockLibraryImage(kLibraryVersion23, {});
   onlyAHeader.resize(kLibraryHeaderSize);
 

@@ -179,9 +179,9 @@ TEST_F(OldLibraryFormatsTest, MalformedVersion2RecordsAreRefused) {
   Bytes wrongMagic = whole;
   wrongMagic[3] = 0x04;
   Bytes textPastTheEnd = whole;
-  testing::SetU32(textPastTheEnd, 124, 0x7FFFFFF0);
+  testing::PutU32(textPastTheEnd, 124, 0x7FFFFFF0);
   Bytes lengthPastTheEnd = whole;
-  testing::SetU32(lengthPastTheEnd, 4, 0xFFFFFFFF);
+  testing::PutU32(lengthPastTheEnd, 4, 0xFFFFFFFF);
   for (const Bytes& bad : {wrongMagic, textPastTheEnd, lengthPastTheEnd}) {
     CEvent event;
     EXPECT_FALSE(ParseV2(bad, kLibraryVersion22, &event));
@@ -237,8 +237,8 @@ TEST_F(OldLibraryFormatsTest, Version1HeaderNeedsItsOwnGeometry) {
   } cases[] = {{208, 256, kLibOk}, {256, 256, kLibBadFormat}, {208, 512, kLibBadFormat}, {0, 0, kLibBadFormat}};
   for (const auto& c : cases) {
     Bytes header(kVersion1HeaderSize, 0);
-    testing::SetU32(header, 14, c.at14);
-    testing::SetU32(header, 18, c.at18);
+    testing::PutU32(header, 14, c.at14);
+    testing::PutU32(header, 18, c.at18);
     EXPECT_EQ(CheckVersion1Header(std::span<const std::uint8_t, kVersion1HeaderSize>(header.data(), header.size())),
               c.result)
         << c.at14 << "/" << c.at18;
@@ -247,9 +247,9 @@ TEST_F(OldLibraryFormatsTest, Version1HeaderNeedsItsOwnGeometry) {
 
 TEST_F(OldLibraryFormatsTest, Version1BitmapListsUsedBlocksButNeverBlockZero) {
   Bytes bitmap(kVersion1BitmapSize, 0);
-  testing::SetU32(bitmap, 0, 0x80000007);  // blocks 0, 1, 2 and 31
-  testing::SetU32(bitmap, 4, 0x00000001);  // block 32
-  testing::SetU32(bitmap, kVersion1BitmapSize - 4, 0x80000000);  // block 8191
+  testing::PutU32(bitmap, 0, 0x80000007);  // blocks 0, 1, 2 and 31
+  testing::PutU32(bitmap, 4, 0x00000001);  // block 32
+  testing::PutU32(bitmap, kVersion1BitmapSize - 4, 0x80000000);  // block 8191
   const auto used = Version1UsedBlocks(std::span<const std::uint8_t, kVersion1BitmapSize>(bitmap.data(), bitmap.size()));
   EXPECT_EQ(used, (std::vector<int>{1, 2, 31, 32, 8191}));
   EXPECT_EQ(Version1BlockOffset(1), 18u * 256);
@@ -319,9 +319,9 @@ TEST_F(OldLibraryFormatsTest, Version1BlocksThatAreNoSoundEventAreRefused) {
   ASSERT_TRUE(ParseVersion1Event(Version1Block(block.data(), block.size()), &event));
   EXPECT_EQ(event.name, std::string(128, 'x'));
 
-  testing::SetDouble(block, 8, std::numeric_limits<double>::infinity());  // no weekday to take
+  testing::PutDouble(block, 8, std::numeric_limits<double>::infinity());  // no weekday to take
   EXPECT_FALSE(ParseVersion1Event(Version1Block(block.data(), block.size()), &event));
-  testing::SetU32(block, 0, 0x12345678);  // a used block, but no event
+  testing::PutU32(block, 0, 0x12345678);  // a used block, but no event
   EXPECT_FALSE(IsVersion1EventBlock(Version1Block(block.data(), block.size())));
   EXPECT_FALSE(ParseVersion1Event(Version1Block(block.data(), block.size()), &event));
 }
@@ -341,9 +341,9 @@ TEST_F(OldLibraryFormatsTest, Version1SlotsBecomeQuickRemindersUpToTheFirstEmpty
   };
   Bytes bytes = testing::Version1Slots(slots);
   // Slot 8 is empty and ends the list; slot 9 behind it is never looked at.
-  testing::SetU32(bytes, 9 * kVersion1SlotSize, 1);
-  testing::SetDouble(bytes, 9 * kVersion1SlotSize + 8, quarterHour);
-  testing::SetText(bytes, 9 * kVersion1SlotSize + 16, "after the end");
+  testing::PutU32(bytes, 9 * kVersion1SlotSize, 1);
+  testing::PutDouble(bytes, 9 * kVersion1SlotSize + 8, quarterHour);
+  testing::PutText(bytes, 9 * kVersion1SlotSize + 16, "after the end");
   const auto reminders = ParseVersion1QuickReminders(std::span<const std::uint8_t, kVersion1SlotsSize>(bytes.data(), bytes.size()));
   ASSERT_EQ(reminders.size(), 5u);
   EXPECT_EQ(reminders[0].delay, MakeTimeSetting(kUnitMinutes, 15));
