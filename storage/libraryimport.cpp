@@ -235,9 +235,9 @@ bool IsDuplicateMode(DuplicateMode mode) {
 
 }  // namespace
 
-// The source is opened before it is checked (the order the rules give is the
-// other way round) so that a file that cannot be opened is reported with its
-// reason; CheckFile's own open is silent.
+// The source is opened before CheckFile looks at it, so that a file that
+// cannot be opened is reported with its reason: CheckFile's own open is
+// silent, and code 14 shows nothing.
 int ImportFile(CEventList& list, const std::string& path, bool fromEventFile, DuplicateMode mode,
                CQuickReminderList* quickReminders) {
   const DateTime now = DateTime::Now();

@@ -6,7 +6,8 @@
 //
 // The import, in order:
 //
-//   1. CheckFile the source: it must open, carry the magic and a known version.
+//   1. Open the source (a failure is reported with its reason) and check
+//      it: it must carry the magic and a version the program reads.
 //   2. Note every stored event under its key: the stored uid when the source
 //      has the current version (its uids are trustworthy), else its
 //      ContentKey.
