@@ -115,7 +115,8 @@ class FluidMidiSequence : public MidiSequence {
       StopOutput();
       return kSoundFileUnreadable;
     }
-    finishReported_ = false;
+    endReported_ = false;
+    silenceReported_ = false;
     onFinished_ = std::move(onFinished);
     if (!OpenOutput()) {
       StopOutput();
@@ -162,23 +163,47 @@ class FluidMidiSequence : public MidiSequence {
     } else {
       result = fluid_synth_process(self->synth_, len, nfx, fx, nout, out);
     }
-    if (fluid_player_get_status(self->player_) == FLUID_PLAYER_DONE &&
-        !self->finishReported_.exchange(true)) {
-      const int generation = self->generation_;
-      QMetaObject::invokeMethod(
-          &self->notifier_, [self, generation] { self->Finished(generation); },
-          Qt::QueuedConnection);
-    }
+    self->NoticeTheEnd();
     return result;
   }
 
-  // On the user-interface thread. A report from an earlier play, still in
-  // the queue when the file was started again, is stale.
+  // On the audio thread. The sequence has ended when the player passes the
+  // last event; the player itself reports "done" only once every voice has
+  // died away, seconds later with long release times. The end is reported
+  // at once, so a repetition waits only its pause; the output stays open
+  // until the voices are silent and goes then.
+  void NoticeTheEnd() {
+    const int status = fluid_player_get_status(player_);
+    const int totalTicks = fluid_player_get_total_ticks(player_);
+    const bool eventsOver = status == FLUID_PLAYER_DONE ||
+                            (totalTicks > 0 && fluid_player_get_current_tick(player_) >= totalTicks);
+    if (eventsOver && !endReported_.exchange(true)) {
+      Post([this](int generation) { Finished(generation); });
+    }
+    if (status == FLUID_PLAYER_DONE && !silenceReported_.exchange(true)) {
+      Post([this](int generation) { RungOut(generation); });
+    }
+  }
+
+  // Queues `call` for the user-interface thread with the current play's
+  // number: a report from an earlier play, still queued when the file was
+  // started again, is stale and ignored.
+  template <typename Call>
+  void Post(Call call) {
+    const int generation = generation_;
+    QMetaObject::invokeMethod(
+        &notifier_, [call, generation] { call(generation); }, Qt::QueuedConnection);
+  }
+
+  // On the user-interface thread.
   void Finished(int generation) {
     if (generation != generation_) return;
-    std::function<void()> done = std::move(onFinished_);
-    StopOutput();
+    std::function<void()> done = std::exchange(onFinished_, nullptr);
     if (done) done();
+  }
+
+  void RungOut(int generation) {
+    if (generation == generation_) StopOutput();
   }
 
   std::vector<char> smf_;
@@ -187,7 +212,8 @@ class FluidMidiSequence : public MidiSequence {
   fluid_player_t* player_ = nullptr;
   fluid_audio_driver_t* driver_ = nullptr;
   std::function<void()> onFinished_;
-  std::atomic<bool> finishReported_{false};
+  std::atomic<bool> endReported_{false};
+  std::atomic<bool> silenceReported_{false};
   std::atomic<int> generation_{0};
   // Receives the completion calls on the thread that opened the file.
   QObject notifier_;

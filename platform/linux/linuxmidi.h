@@ -11,7 +11,8 @@ namespace nv::platform {
 // distribution. Each open file has its own synthesiser with the sound font
 // loaded (the file is checked and the font read when it is opened, as a
 // sequencer device checks at open); the audio output exists only while the
-// file plays, so an idle reminder window costs no processor time.
+// file plays and its last notes ring out, so an idle reminder window costs no
+// processor time.
 //
 // The end of the file is noticed in the audio callback, which runs anyway
 // while the file plays, and reported to the user-interface thread through a
