@@ -31,9 +31,10 @@ struct AmountUnit {
   TimeUnit unit;
   double days;
 };
-// Smallest first, so the first that holds a span keeps it exact.
+// Largest first: the first unit that holds a span whole reads best
+// ("36 hours" rather than "2160 minutes").
 constexpr AmountUnit kAmountUnits[] = {
-    {kUnitMinutes, 1.0 / 1440}, {kUnitHours, 1.0 / 24}, {kUnitDays, 1}, {kUnitWeeks, kDaysPerWeek}};
+    {kUnitWeeks, kDaysPerWeek}, {kUnitDays, 1}, {kUnitHours, 1.0 / 24}, {kUnitMinutes, 1.0 / 1440}};
 
 // Stops the library walk when the event is found; library errors are positive.
 constexpr int kFoundStoredEvent = -1;

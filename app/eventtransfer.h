@@ -44,8 +44,9 @@ struct TransferResult {
 // through the same text the lists show and is read back, so it lands in
 // the unit a user would have picked ("2 hours", not 120 minutes). Spans
 // that text cannot carry ("1.5 hours" does not read back) are kept in the
-// smallest whole unit that holds them. Nothing when no amount holds the
-// span: below zero, not whole minutes, or too long.
+// largest unit that holds them whole (90 minutes). Nothing for a span below
+// zero or beyond the longest amount, or one that is not a whole number of
+// minutes and has no text either.
 [[nodiscard]] std::optional<TimeSetting> TimeSettingOfSpan(const DateTimeSpan& span);
 
 // Handles one data message of the local socket. Stores nothing unless the
