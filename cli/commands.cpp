@@ -1,12 +1,16 @@
 #include "cli/commands.h"
 
+#include <algorithm>
+
 #include "cli/output.h"
 
 namespace nv::cli {
 namespace {
 
-// Beyond this many options a usage line says "[options]" instead of naming them.
-constexpr std::size_t kOptionsNamedInUsage = 3;
+// Help is laid out for a terminal of this width; option help starts in
+// the column after the option names.
+constexpr std::size_t kLineWidth = 80;
+constexpr std::size_t kHelpColumn = 22;
 
 const OptionSpec kJson = {"--json", nullptr, "machine-readable output (JSON)"};
 
@@ -37,8 +41,8 @@ const char* const kToolNotes =
 
 const std::vector<OptionSpec> kGlobalOptions = {
     {"--data-dir", "DIR",
-     "folder of the library and the types file; default: the program folder of\n"
-     "Norvantis Pro ($NORVANTIS_HOME, else the program's own folder when it is\n"
+     "folder of the library and the types file; default: the program folder of "
+     "Norvantis Pro ($NORVANTIS_HOME, else the program's own folder when it is "
      "writable, else ~/.local/share/Norvantis Pro)"},
     {"--now", "TIME", "evaluate at TIME, \"YYYY-MM-DD HH:MM[:SS]\", instead of the clock"},
     {"--yes", nullptr, "answer yes to the library's questions (default: no, and refuse)"},
@@ -48,7 +52,7 @@ const std::vector<OptionSpec> kGlobalOptions = {
 std::vector<CommandSpec> MakeCommands() {
   return {
       {"list", "", 0, {kJson},
-       "every event: key, uid, type, name, start, recurrence, next reminder",
+       "every event with its key, uid, start and next reminder",
        "Lists every event of the library in the order of the file, with its record\n"
        "key, uid, type, name, start, recurrence and next reminder (\"due since\" for a\n"
        "reminder that is due now).\n",
@@ -68,8 +72,7 @@ std::vector<CommandSpec> MakeCommands() {
         {"--weekly", "N", "every N weeks, on the days of --on"},
         {"--on", "DAYS", "weekdays of --weekly, e.g. mon,fri (default: the start's)"},
         {"--monthly-day", "D", "day D of every --every months"},
-        {"--monthly-nth", "ORD", "the first|second|third|fourth|last --weekday of every\n"
-                                 "--every months"},
+        {"--monthly-nth", "ORD", "the first|second|third|fourth|last --weekday of every --every months"},
         {"--yearly", nullptr, "every year on the start's month and day"},
         {"--yearly-nth", "ORD", "the first|...|last --weekday of --month, every year"},
         {"--weekday", "DAY", "weekday of --monthly-nth and --yearly-nth (default: the start's)"},
@@ -90,7 +93,7 @@ std::vector<CommandSpec> MakeCommands() {
        RunAdd},
       {"due", "", 0,
        {{"--at", "TIME", "the moment to ask about (default: now)"}, kJson},
-       "today's due reminders, and which are due at a given time",
+       "today's due reminders; which are due at a time",
        "Builds the due set as the desktop program does at the start of the day: the\n"
        "events whose reminder falls due by the end of today (the horizon). For each\n"
        "it shows that reminder time and whether the reminder is due at --at.\n",
@@ -125,7 +128,7 @@ std::vector<CommandSpec> MakeCommands() {
        "Deletes every one-time event that is accepted.\n", RunPurge},
       {"import-library", "FILE", 1,
        {{"--duplicates", "MODE",
-         "skip (0, the default): don't import duplicates; replace (1): replace\n"
+         "skip (0, the default): don't import duplicates; replace (1): replace "
          "them with the imported events; allow (2): import them as new events"}},
        "import the events of another library file",
        "Imports every event of another library file of this or an older version.\n"
@@ -150,37 +153,46 @@ std::string OptionColumn(const OptionSpec& option) {
   return text;
 }
 
-// Option lines: the name in a column, the help beside it, continuation
-// lines of the help indented to it.
+// Words of `text` in lines of at most `width` characters.
+std::vector<std::string> Wrap(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines(1);
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const std::size_t end = std::min(text.find(' ', begin), text.size());
+    const std::string word = text.substr(begin, end - begin);
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
+    if (!lines.back().empty()) lines.back() += ' ';
+    lines.back() += word;
+    begin = end + 1;
+  }
+  return lines;
+}
+
+// Option lines: the name in a column, the help beside it, wrapped to the
+// width of a terminal.
 void PrintOptions(std::FILE* out, const std::vector<OptionSpec>& options) {
-  constexpr int kHelpColumn = 22;
   for (const OptionSpec& option : options) {
-    std::string help = option.help;
-    std::string::size_type at = 0;
-    while ((at = help.find('\n', at)) != std::string::npos) {
-      help.insert(at + 1, std::string(kHelpColumn + 2, ' '));
-      at += kHelpColumn + 3;
-    }
     const std::string column = OptionColumn(option);
-    if (column.size() >= static_cast<std::size_t>(kHelpColumn)) {
-      std::fprintf(out, "  %s\n  %*s%s\n", column.c_str(), kHelpColumn, "", help.c_str());
-    } else {
-      std::fprintf(out, "  %-*s%s\n", kHelpColumn, column.c_str(), help.c_str());
+    const std::vector<std::string> lines = Wrap(option.help, kLineWidth - kHelpColumn - 2);
+    if (column.size() >= kHelpColumn) std::fprintf(out, "  %s\n", column.c_str());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const bool besideName = i == 0 && column.size() < kHelpColumn;
+      std::fprintf(out, "  %-*s%s\n", static_cast<int>(kHelpColumn), besideName ? column.c_str() : "",
+                   lines[i].c_str());
     }
   }
 }
 
+// The options are named when they fit on the line, else "[options]".
 std::string UsageLine(const CommandSpec* command) {
   std::string line = std::string("usage: ") + kProgramName + " [global options] ";
   if (command == nullptr) return line + "COMMAND [options] [arguments]";
   line += command->name;
-  if (command->options.size() > kOptionsNamedInUsage) {
-    line += " [options]";
-  } else {
-    for (const OptionSpec& option : command->options) line += " [" + OptionColumn(option) + "]";
-  }
-  if (*command->arguments != '\0') line += std::string(" ") + command->arguments;
-  return line;
+  std::string options;
+  for (const OptionSpec& option : command->options) options += " [" + OptionColumn(option) + "]";
+  const std::string arguments = *command->arguments != '\0' ? std::string(" ") + command->arguments : "";
+  if (line.size() + options.size() + arguments.size() >= kLineWidth) options = " [options]";
+  return line + options + arguments;
 }
 
 }  // namespace
@@ -204,7 +216,7 @@ void PrintToolHelp(std::FILE* out) {
   for (const CommandSpec& command : Commands()) {
     std::string column = command.name;
     if (*command.arguments != '\0') column += std::string(" ") + command.arguments;
-    std::fprintf(out, "  %-22s%s\n", column.c_str(), command.summary);
+    std::fprintf(out, "  %-*s%s\n", static_cast<int>(kHelpColumn), column.c_str(), command.summary);
   }
   std::fprintf(out, "\nGlobal options:\n");
   PrintOptions(out, GlobalOptions());
