@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -8,6 +9,9 @@
 #include <new>
 
 #include "app/commandids.h"
+#include "app/eventtransfer.h"
+#include "app/hotkeys.h"
+#include "app/newevent.h"
 #include "app/reminderdlg.h"
 #include "app/trayicon.h"
 #include "core/event.h"
@@ -34,12 +38,15 @@ constexpr const char* kCannotShowNextReminder = "Cannot show next reminder.";
 
 CMainFrame::CMainFrame(const FrameParts& parts, QObject* parent) : QObject(parent), parts_(parts) {
   setObjectName(QStringLiteral("vadoz32"));
+  // Children, so the timers can be found by their numbers.
+  startupTimer_.setParent(this);
+  reminderTickTimer_.setParent(this);
   startupTimer_.setObjectName(QStringLiteral("timer3"));
   startupTimer_.setSingleShot(true);
   connect(&startupTimer_, &QTimer::timeout, this, &CMainFrame::OnStartupTimer);
   reminderTickTimer_.setObjectName(QStringLiteral("timer2"));
   reminderTickTimer_.setInterval(kReminderTickMs);
-  connect(&reminderTickTimer_, &QTimer::timeout, this, &CMainFrame::OnReminderTickTimer);
+  connect(&reminderTickTimer_, &QTimer::timeout, this, &CMainFrame::ReminderTimerFired);
 }
 
 CMainFrame::~CMainFrame() {
@@ -57,7 +64,12 @@ int CMainFrame::Create() {
   if (parts_.timeChanges != nullptr) {
     parts_.timeChanges->Start([this](platform::TimeChangeWatcher::Reason) { OnTimeChanged(); });
   }
-  if (parts_.withTrayIcon) trayIcon_ = std::make_unique<CTrayIcon>(*this);
+  hotKeys_ = std::make_unique<CHotKeys>(*this);
+  hotKeys_->RegisterAll(parts_.settings->hotKeys);
+  if (parts_.withTrayIcon) {
+    trayIcon_ = std::make_unique<CTrayIcon>(*this);
+    trayIcon_->Show();
+  }
   return kLibOk;
 }
 
@@ -71,9 +83,6 @@ bool CMainFrame::IsCommandEnabled(int id) const {
   switch (id) {
     case cmd::kShowList:
     case cmd::kAbout:
-    case cmd::kPreferences:
-    case cmd::kCustomizeQuickReminders:
-    case cmd::kCustomizeTypes:
       return CommandsAllowed();
     case cmd::kEnableSound:
       return !SoundEnabled();
@@ -86,8 +95,11 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     case cmd::kExit:
       return true;
     default:
-      if (cmd::IsNewEventOfType(id)) return CommandsAllowed();
+      if (cmd::IsNewEventOfType(id)) return kEventEditorAvailable && CommandsAllowed();
       if (cmd::IsQuickReminder(id)) return true;
+      // Commands whose windows are not part of the program yet (options
+      // sheet, stopwatch, countdown, clock synchronisation, help) stay
+      // disabled, so their menu items show greyed.
       return false;
   }
 }
@@ -118,14 +130,31 @@ void CMainFrame::OnCommand(int id) {
       parts_.settings->lockClockPosition = !parts_.settings->lockClockPosition;
       parts_.settings->Save();
       break;
+    case cmd::kAbout: ShowAbout(); break;
     case cmd::kExit: Close(); break;
-    default: break;
+    default:
+      if (cmd::IsNewEventOfType(id)) NewEventOfType(*this, id);
+      if (cmd::IsQuickReminder(id)) QuickReminder(*this, id);
+      break;
   }
   emit commandHandled(id);
 }
 
-bool CMainFrame::OnDataMessage(std::uint32_t /*dataId*/, const std::vector<std::uint8_t>& /*block*/) {
-  return false;  // no data message is understood yet
+bool CMainFrame::OnDataMessage(std::uint32_t dataId, const std::vector<std::uint8_t>& block) {
+  return ReceiveEventTransfer(*parts_.events, *parts_.types, dataId, block).Succeeded();
+}
+
+void CMainFrame::ShowAbout() {
+  QMessageBox box;
+  box.setWindowTitle(QObject::tr("About %1").arg(QString::fromLatin1(kApplicationTitle)));
+  box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+  box.setTextFormat(Qt::RichText);
+  box.setText(QStringLiteral("<h3>%1</h3><p>Version %2</p>")
+                  .arg(QString::fromLatin1(kApplicationTitle), QApplication::applicationVersion()));
+  box.setInformativeText(QObject::tr("Reminders for your events, from the notification area."));
+  SetModalDialog(&box);
+  box.exec();
+  SetModalDialog(nullptr);
 }
 
 void CMainFrame::ShowList() {
@@ -181,6 +210,7 @@ void CMainFrame::Close() {
   if (closing_) return;
   closing_ = true;
   StopTimers();
+  if (hotKeys_) hotKeys_->UnregisterAll();
   if (parts_.timeChanges != nullptr) parts_.timeChanges->Stop();
   if (modalDialog_) modalDialog_->close();
   for (CReminderDlg* window : std::vector<CReminderDlg*>(reminderWindows_)) {
@@ -248,10 +278,14 @@ void CMainFrame::OnStartupTimer() {
   StartReminderTickNow();
 }
 
-void CMainFrame::OnReminderTickTimer() {
+void CMainFrame::ReminderTimerFired() {
   if (importExportDepth_ > 0) return;
   const int result = ReminderTick();
-  if (result == kLibOk) return;
+  // A tick that ran while a reminder window was being created (a message
+  // box inside the creation runs the event loop) found the guard closed;
+  // the event is still due and the next tick shows it. Ending the program
+  // for that, as a storage failure would, loses every reminder after it.
+  if (result == kLibOk || result == kLibBusy) return;
   if (result == kLibWindowFailed) {
     ReportCannotShowReminder();
     return;

@@ -25,6 +25,7 @@ namespace nv {
 class CEvent;
 class CEventList;
 class CEventTypeList;
+class CHotKeys;
 class CQuickReminderList;
 class CReminderDlg;
 class CTrayIcon;
@@ -126,6 +127,9 @@ class CMainFrame : public QObject, public ReminderWindows {
 
   // ---- Scheduler ------------------------------------------------------------
 
+  // What timer 2 does when it fires: a tick, unless an import or export
+  // runs, and the handling of its result.
+  void ReminderTimerFired();
   // One tick of timer 2; returns the tick's result (0, or what stopped it).
   int ReminderTick();
   // The wall clock, the time zone or the sleep state changed: rebuild the
@@ -145,6 +149,12 @@ class CMainFrame : public QObject, public ReminderWindows {
 
   [[nodiscard]] CTrayIcon* TrayIcon() const { return trayIcon_.get(); }
 
+  // ---- Hot keys -----------------------------------------------------------
+
+  // The six global hot keys ("set hot key n" for the options pages); none
+  // before Create.
+  [[nodiscard]] CHotKeys* HotKeys() const { return hotKeys_.get(); }
+
  signals:
   // The frame has shut down; the application ends its event loop.
   void closed(int exitCode);
@@ -153,7 +163,6 @@ class CMainFrame : public QObject, public ReminderWindows {
 
  private:
   void OnStartupTimer();
-  void OnReminderTickTimer();
   int ShowDueReminders();
   int AcceptTimeOver(const CEvent& due);
   int ShowReminder(const CEvent& due);
@@ -165,6 +174,7 @@ class CMainFrame : public QObject, public ReminderWindows {
   void MinimizeAllReminders();
   void RestoreAllReminders();
   void ShowList();
+  void ShowAbout();
   [[nodiscard]] bool CommandsAllowed() const;
 
   FrameParts parts_;
@@ -180,6 +190,7 @@ class CMainFrame : public QObject, public ReminderWindows {
   QPointer<QWidget> modalDialog_;
   std::vector<CReminderDlg*> reminderWindows_;
   std::unique_ptr<CTrayIcon> trayIcon_;
+  std::unique_ptr<CHotKeys> hotKeys_;
 };
 
 }  // namespace nv
