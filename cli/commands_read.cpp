@@ -21,31 +21,17 @@ constexpr long kMaxOccurrences = 1000;
 constexpr long kDefaultOccurrences = 10;
 
 int ReadAllEvents(const CliContext& context, CEventList& list, std::vector<CEvent>* events) {
-  int failedKey = 0;
-  const int result = list.ForEach([&](std::uint16_t recordKey) {
-    CEvent event(CEvent::ForLoading{}, recordKey);
-    const int read = list.Read(event);
-    if (read != kLibOk) {
-      failedKey = recordKey;
-      return read;
-    }
+  return ForEachEvent(context, list, [&](CEvent& event) {
     events->push_back(std::move(event));
-    return static_cast<int>(kLibOk);
+    return true;
   });
-  if (result == kLibOk) return kExitOk;
-  FailStorage(context, result, Printf("record %d", failedKey));
-  std::fprintf(context.err, "%s: '%s check' tells what else is wrong.\n", kProgramName, kProgramName);
-  return kExitFailed;
 }
 
+// Reads the event a reading command names, from the library opened
+// read-only.
 int OpenAndRead(const CliContext& context, const char* command, CEventList& list,
                 const ParsedArguments& args, CEvent* event) {
-  EventReference reference;
-  if (!ParseEventReference(args.positionals[0], &reference)) {
-    return UsageError(context, FindCommand(command), "bad KEY '" + args.positionals[0] + "'");
-  }
-  if (const int status = OpenLibraryForReading(context, list)) return status;
-  return ReadReferencedEvent(context, list, reference, event);
+  return OpenAndReadEvent(context, command, list, args.positionals[0], Access::kRead, event);
 }
 
 void PrintJson(const CliContext& context, const JsonWriter& json) {

@@ -55,16 +55,11 @@ class ChangeRecorder : public MainWindowListener {
   int removed_ = 0;
 };
 
-// The steps every command on one stored event shares: read the reference,
-// open for writing, read the event.
+// Reads the event a changing command names, from the library opened for
+// writing.
 int OpenAndRead(const CliContext& context, const char* command, CEventList& list,
                 const ParsedArguments& args, CEvent* event) {
-  EventReference reference;
-  if (!ParseEventReference(args.positionals[0], &reference)) {
-    return UsageError(context, FindCommand(command), "bad KEY '" + args.positionals[0] + "'");
-  }
-  if (const int status = OpenLibraryForWriting(context, list, IfMissing::kRefuse)) return status;
-  return ReadReferencedEvent(context, list, reference, event);
+  return OpenAndReadEvent(context, command, list, args.positionals[0], Access::kWrite, event);
 }
 
 // Stores a changed event and says what became of it.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cli/commands.h"
 #include "cli/output.h"
 #include "platform/api/services.h"
 #include "storage/liberror.h"
@@ -38,22 +39,13 @@ int ProbeWriteLock(const std::string& path) {
 }
 
 int FindByUid(const CliContext& context, CEventList& list, std::uint32_t uid, CEvent* event) {
-  std::uint16_t found = 0;
-  int failedKey = 0;
-  const int result = list.ForEach([&](std::uint16_t recordKey) {
-    CEvent candidate(CEvent::ForLoading{}, recordKey);
-    const int read = list.Read(candidate);
-    if (read != kLibOk) {
-      failedKey = recordKey;
-      return read;
-    }
-    if (candidate.uid != uid) return static_cast<int>(kLibOk);
-    found = recordKey;
-    *event = candidate;
-    return -1;  // stops the walk; not an error
+  bool found = false;
+  const int status = ForEachEvent(context, list, [&](CEvent& candidate) {
+    found = candidate.uid == uid;
+    if (found) *event = candidate;
+    return !found;
   });
-  if (found != 0) return kExitOk;
-  if (result != kLibOk) return FailStorage(context, result, Printf("record %d", failedKey));
+  if (status != kExitOk || found) return status;
   return Fail(context, "no event with uid " + UidText(uid));
 }
 
@@ -84,6 +76,25 @@ int OpenLibraryForWriting(const CliContext& context, CEventList& list, IfMissing
   return result == kLibOk ? kExitOk : FailOpen(context, result);
 }
 
+int ForEachEvent(const CliContext& context, CEventList& list, const EventVisitor& visit) {
+  // Any non-zero result stops the library's walk; this one is no error.
+  constexpr int kStopped = -1;
+  int failedKey = 0;
+  const int result = list.ForEach([&](std::uint16_t recordKey) {
+    CEvent event(CEvent::ForLoading{}, recordKey);
+    const int read = list.Read(event);
+    if (read != kLibOk) {
+      failedKey = recordKey;
+      return read;
+    }
+    return visit(event) ? static_cast<int>(kLibOk) : kStopped;
+  });
+  if (result == kLibOk || result == kStopped) return kExitOk;
+  FailStorage(context, result, Printf("record %d", failedKey));
+  std::fprintf(context.err, "%s: '%s check' tells what else is wrong.\n", kProgramName, kProgramName);
+  return kExitFailed;
+}
+
 int ReadReferencedEvent(const CliContext& context, CEventList& list,
                         const EventReference& reference, CEvent* event) {
   if (reference.recordKey == 0) return FindByUid(context, list, reference.uid, event);
@@ -97,6 +108,18 @@ int ReadReferencedEvent(const CliContext& context, CEventList& list,
   if (result != kLibOk) return FailStorage(context, result, Printf("record %d", reference.recordKey));
   *event = read;
   return kExitOk;
+}
+
+int OpenAndReadEvent(const CliContext& context, const char* command, CEventList& list,
+                     const std::string& keyText, Access access, CEvent* event) {
+  EventReference reference;
+  if (!ParseEventReference(keyText, &reference)) {
+    return UsageError(context, FindCommand(command), "bad KEY '" + keyText + "'");
+  }
+  const int opened = access == Access::kRead ? OpenLibraryForReading(context, list)
+                                             : OpenLibraryForWriting(context, list, IfMissing::kRefuse);
+  if (opened != kExitOk) return opened;
+  return ReadReferencedEvent(context, list, reference, event);
 }
 
 DateTime HorizonOf(const DateTime& now) { return DateTime::DateOnly(now) + kStartOfDayToHorizon; }

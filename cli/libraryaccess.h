@@ -4,6 +4,8 @@
 // the library with an exclusive write lock while it runs; reading beside it
 // is always possible, writing only when it is closed.
 
+#include <functional>
+
 #include "cli/context.h"
 #include "cli/options.h"
 #include "core/datetime.h"
@@ -25,10 +27,24 @@ enum class IfMissing { kCreate, kRefuse };
 // returns kExitFailed.
 int OpenLibraryForWriting(const CliContext& context, CEventList& list, IfMissing ifMissing);
 
+// Reads every event in record order and hands it to `visit`, which returns
+// false to stop the walk. A record that does not read is reported with its
+// key, and the walk ends with kExitFailed.
+using EventVisitor = std::function<bool(CEvent& event)>;
+int ForEachEvent(const CliContext& context, CEventList& list, const EventVisitor& visit);
+
 // Reads the event a command names, by record key or by uid. Prints why and
 // returns kExitFailed when there is no such event or it cannot be read.
 int ReadReferencedEvent(const CliContext& context, CEventList& list,
                         const EventReference& reference, CEvent* event);
+
+enum class Access { kRead, kWrite };
+
+// What every command on one event starts with: reads `keyText` (a usage
+// error of `command` when it names no event), opens the library for
+// `access` (a missing one is refused) and reads the event.
+int OpenAndReadEvent(const CliContext& context, const char* command, CEventList& list,
+                     const std::string& keyText, Access access, CEvent* event);
 
 // The event list's horizon for `now`: the last second of that day.
 [[nodiscard]] DateTime HorizonOf(const DateTime& now);
