@@ -58,7 +58,11 @@ DateFormats& Formats() {
 
 [[nodiscard]] std::string Number(int value, bool leadingZero, int width = 2) {
   char text[16];
-  std::snprintf(text, sizeof text, leadingZero ? "%0*d" : "%d", width, value);
+  if (leadingZero) {
+    std::snprintf(text, sizeof text, "%0*d", width, value);
+  } else {
+    std::snprintf(text, sizeof text, "%d", value);
+  }
   return text;
 }
 
@@ -145,8 +149,9 @@ DateFormats& Formats() {
 
 }  // namespace
 
-LocaleDateFacts SystemLocaleDateFacts() {
-  const QLocale locale = QLocale::system();
+LocaleDateFacts SystemLocaleDateFacts() { return LocaleDateFactsOf(QLocale::system()); }
+
+LocaleDateFacts LocaleDateFactsOf(const QLocale& locale) {
   const QString date = locale.dateFormat(QLocale::ShortFormat);
   const QString time = locale.timeFormat(QLocale::ShortFormat);
   LocaleDateFacts facts;

@@ -13,6 +13,8 @@
 
 #include "core/datetime.h"
 
+class QLocale;
+
 namespace nv {
 
 // The user's preferences for writing dates and times.
@@ -35,8 +37,10 @@ struct LocaleDateFacts {
   std::string pmText = "PM";
 };
 
-// Reads the facts from the desktop's locale.
+// Reads the facts from the desktop's locale, or from `locale`: its short
+// date and time formats tell the order, the separators and the zeros.
 [[nodiscard]] LocaleDateFacts SystemLocaleDateFacts();
+[[nodiscard]] LocaleDateFacts LocaleDateFactsOf(const QLocale& locale);
 
 struct DateFormats {
   std::string shortDate;         // "%#m/%#d/%Y"
