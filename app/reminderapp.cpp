@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLocale>
 #include <QUrl>
 
@@ -125,6 +126,9 @@ void CReminderApp::EnsureApplication() {
   QApplication::setApplicationVersion(QStringLiteral(NV_VERSION));
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(ProgramIcon(QStringLiteral("norvantis.svg")));
+  // Without a desktop's platform theme (a bare X server, a minimal window
+  // manager) Qt looks only in "hicolor", which has no menu icons.
+  QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 }
 
 int CReminderApp::Run() {

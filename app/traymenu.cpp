@@ -43,7 +43,8 @@ QIcon ProgramIcon(const QString& fileName) {
     const QString path = folder + fileName;
     if (QFileInfo::exists(path)) return QIcon(path);
   }
-  return {};
+  const QString builtIn = QStringLiteral(":/icons/") + fileName;
+  return QFileInfo::exists(builtIn) ? QIcon(builtIn) : QIcon();
 }
 
 QIcon ThemeIcon(const char* name, const QIcon& fallback) {

@@ -17,8 +17,9 @@ namespace nv {
 class CMainFrame;
 class Icon;
 
-// One of our own icons from the "icons" folder beside the program, or an
-// empty icon when it is not there.
+// One of our own icons from the "icons" folder beside the program (where a
+// packager may put other drawings), else the built-in copy of the shell's
+// pictures, else an empty icon.
 [[nodiscard]] QIcon ProgramIcon(const QString& fileName);
 // A freedesktop theme icon, trying the full-colour name before the symbolic
 // one (some themes ship only the latter); `fallback` when the theme has
