@@ -88,6 +88,20 @@ struct AddRequest {
   TimeSetting duration = 0;
 };
 
+// An amount option ("15 minutes"), read as the editor's amount boxes read it.
+int ReadAmount(const CliContext& context, const CommandSpec* command, const ParsedArguments& args,
+               const char* option, bool* given, TimeSetting* setting) {
+  if (!args.Has(option)) return kExitOk;
+  const ParsedTimeSetting parsed = ParseTimeSetting(args.Value(option), false);
+  if (!parsed.Ok()) {
+    return UsageError(context, command,
+                      std::string(option) + " '" + args.Value(option) + "': " + ParseFailureText(parsed.code));
+  }
+  *given = true;
+  *setting = parsed.Setting();
+  return kExitOk;
+}
+
 // Everything add can judge before it touches the library.
 int ReadAddRequest(const CliContext& context, const CommandSpec* command,
                    const ParsedArguments& args, AddRequest* request) {
@@ -106,19 +120,11 @@ int ReadAddRequest(const CliContext& context, const CommandSpec* command,
     request->startDay = DateTime::DateOnly(start);
     request->startTime = start;
   }
-  for (const auto& [option, has, setting] :
-       {std::tuple{"--advance", &request->hasAdvance, &request->advance},
-        std::tuple{"--duration", &request->hasDuration, &request->duration}}) {
-    if (!args.Has(option)) continue;
-    const ParsedTimeSetting parsed = ParseTimeSetting(args.Value(option), false);
-    if (!parsed.Ok()) {
-      return UsageError(context, command,
-                        std::string(option) + " '" + args.Value(option) + "': " + ParseFailureText(parsed.code));
-    }
-    *has = true;
-    *setting = parsed.Setting();
+  if (const int status = ReadAmount(context, command, args, "--advance", &request->hasAdvance,
+                                    &request->advance)) {
+    return status;
   }
-  return kExitOk;
+  return ReadAmount(context, command, args, "--duration", &request->hasDuration, &request->duration);
 }
 
 DateTime AtTimeOfDay(const DateTime& day, int hour, int minute) {
