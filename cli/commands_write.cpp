@@ -127,8 +127,9 @@ int ReadAddRequest(const CliContext& context, const CommandSpec* command,
   return ReadAmount(context, command, args, "--duration", &request->hasDuration, &request->duration);
 }
 
+// Invalid when the hour or minute is out of range.
 DateTime AtTimeOfDay(const DateTime& day, int hour, int minute) {
-  return DateTime::DateOnly(day) + DateTimeSpan(0, hour, minute, 0);
+  return DateTime(day.Year(), day.Month(), day.Day(), hour, minute);
 }
 
 // The start: the time given, else the type's default time, else a minute
@@ -138,8 +139,10 @@ DateTime StartOf(const AddRequest& request, const CEventType* type) {
     return AtTimeOfDay(request.startDay, request.startTime.Hour(), request.startTime.Minute());
   }
   if (type != nullptr && type->Has(kTypeFlagDefaultTime)) {
-    return AtTimeOfDay(request.startDay, static_cast<int>(type->defaultTime >> 16),
-                       static_cast<int>(type->defaultTime & 0xFFFF));
+    // A time a hand-edited types file put out of range is passed over.
+    const DateTime atDefault = AtTimeOfDay(request.startDay, static_cast<int>(type->defaultTime >> 16),
+                                           static_cast<int>(type->defaultTime & 0xFFFF));
+    if (atDefault.IsValid()) return atDefault;
   }
   const DateTime soon = DateTime::Now() + kNewEventLead;
   return AtTimeOfDay(request.startDay, soon.Hour(), soon.Minute());
