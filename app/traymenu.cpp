@@ -99,7 +99,8 @@ void CTrayMenu::Rebuild(bool fromDesktopClock) {
                                        QObject::tr("&Quick Reminders")));
   menu->addSeparator();
 
-  AddCommand(menu, cmd::kStopwatch, QObject::tr("S&topwatch..."), ThemeIcon("chronometer"));
+  AddCommand(menu, cmd::kStopwatch, QObject::tr("S&topwatch..."),
+             ThemeIcon("chronometer", ThemeIcon("preferences-system-time")));
   AddCommand(menu, cmd::kCountdown, QObject::tr("&Countdown Timer..."), ThemeIcon("alarm"));
   AddCommand(menu, cmd::kSynchronizeNow, QObject::tr("Synchronize No&w"), ThemeIcon("view-refresh"));
   if (fromDesktopClock) {
@@ -109,10 +110,8 @@ void CTrayMenu::Rebuild(bool fromDesktopClock) {
 
   FillSoundMenu(menu->addMenu(SoundIcon(frame_.SoundEnabled()), QObject::tr("Reminder &Sound")));
   AddCommand(menu, cmd::kToggleReminders, QObject::tr("&Enable Norvantis"));
-  AddCommand(menu, cmd::kMinimizeAllReminders, QObject::tr("&Minimize All Reminders"),
-             ThemeIcon("window-minimize"));
-  AddCommand(menu, cmd::kRestoreAllReminders, QObject::tr("Restore A&ll Reminders"),
-             ThemeIcon("window-restore"));
+  AddCommand(menu, cmd::kMinimizeAllReminders, QObject::tr("&Minimize All Reminders"));
+  AddCommand(menu, cmd::kRestoreAllReminders, QObject::tr("Restore A&ll Reminders"));
   menu->addSeparator();
 
   AddCommand(menu, cmd::kPreferences, QObject::tr("&Preferences..."), ThemeIcon("preferences-system"));
