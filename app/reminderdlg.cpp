@@ -37,6 +37,7 @@
 #include "core/amounttext.h"
 #include "core/remindertiming.h"
 #include "platform/api/services.h"
+#include "platform/linux/trimworkingset.h"
 #include "storage/eventlist.h"
 #include "storage/eventtypes.h"
 #include "storage/liberror.h"
@@ -88,8 +89,12 @@ constexpr int kSizeGripSize = 12;
 // How strongly the type's background colour tints the body: enough to tell
 // the types apart at a glance, little enough to keep every text readable.
 constexpr qreal kBodyTint = 0.22;
-// Below this contrast the type's text colour is not used on the tint.
+// Below this contrast the type's text colour is not used for the name on
+// the tint.
 constexpr qreal kMinTextContrast = 3.0;
+// The caption keeps the type's own pair unless it is plainly unreadable
+// (white on pink); then the text turns black or white, whichever reads.
+constexpr qreal kMinCaptionContrast = 2.5;
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
 QString Text(const std::string& text) { return QString::fromStdString(text); }
@@ -118,6 +123,13 @@ qreal Contrast(const QColor& a, const QColor& b) {
   const qreal la = Luminance(a);
   const qreal lb = Luminance(b);
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableOn(const QColor& background, const QColor& text, qreal minContrast) {
+  if (Contrast(text, background) >= minContrast) return text;
+  const QColor black(Qt::black);
+  const QColor white(Qt::white);
+  return Contrast(black, background) >= Contrast(white, background) ? black : white;
 }
 
 QPixmap PixmapOf(const Icon& icon) {
@@ -256,7 +268,11 @@ CReminderDlg::CReminderDlg(CMainFrame& frame, const CEvent& event, Mode mode)
 
 CReminderDlg::~CReminderDlg() {
   if (sound_) sound_->Stop();
-  if (mode_ == Mode::kReminder) frame_.UnregisterReminderWindow(this);
+  if (mode_ != Mode::kReminder) return;
+  frame_.UnregisterReminderWindow(this);
+  // The window's icons, fonts and sound are gone: while the program sits
+  // in the tray, give the memory back.
+  if (frame_.MainWindow() == nullptr) platform::TrimWorkingSet();
 }
 
 void CReminderDlg::BuildControls() {
@@ -304,6 +320,10 @@ void CReminderDlg::BuildControls() {
   notes_->viewport()->setAutoFillBackground(false);
   notes_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
   notes_->document()->setDocumentMargin(0);
+  notes_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The notes take the room the window has; their own size wish (a large
+  // text box) would make every reminder tall.
+  notes_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
   accept_ = new QPushButton(Text(mode_ == Mode::kSizeSetting ? kSaveSizeText : kAcceptText), body_);
   open_ = new QPushButton(Text(kOpenText), body_);
@@ -449,7 +469,7 @@ void CReminderDlg::ApplyTypeLook(const CEventType* type) {
   } else {
     const QColor background = ColourOf(type->backgroundColour);
     const QColor text = ColourOf(type->textColour);
-    caption_->SetColours(background, text);
+    caption_->SetColours(background, ReadableOn(background, text, kMinCaptionContrast));
     // The body carries a tint of the type's colour; the type's text colour
     // is kept for the name where it stays readable on that tint.
     QPalette tinted = body_->palette();
