@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QScreen>
 #include <QWindow>
 
@@ -16,6 +19,7 @@
 #include "app/appsettings.h"
 #include "app/commandids.h"
 #include "app/mainframe.h"
+#include "app/remindercaption.h"
 #include "app/remindercascade.h"
 #include "core/calendar.h"
 #include "core/recurrence.h"
@@ -489,6 +493,77 @@ TEST_F(ReminderWindowTest, StrayKeysDoNotAnswerAReminderThatTookTheFocus) {
 
   qt_handleKeyEvent(handle, QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), "snoozeAmount");
+}
+
+// ---- Caption ---------------------------------------------------------------------------
+
+void SendMouse(QWidget* target, QEvent::Type type, const QPoint& at) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, held,
+                    Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
+// A caption button acts only when the button is released over it, so a
+// press that slides off is taken back.
+TEST_F(ReminderWindowTest, CaptionButtonsActOnReleaseOverTheSameButton) {
+  CReminderDlg* window = Open(Alarm(OneTimeEvent("caption", kNow)));
+  ASSERT_NE(window, nullptr);
+  CReminderCaption* caption = window->Caption();
+  const QPoint collapse = caption->ButtonRect(CReminderCaption::Button::kCollapse).center();
+  const QPoint pin = caption->ButtonRect(CReminderCaption::Button::kAlwaysOnTop).center();
+
+  SendMouse(caption, QEvent::MouseButtonPress, collapse);
+  SendMouse(caption, QEvent::MouseMove, pin);
+  SendMouse(caption, QEvent::MouseButtonRelease, pin);
+  EXPECT_FALSE(window->IsCollapsed());
+  EXPECT_FALSE(window->IsAlwaysOnTop());
+
+  SendMouse(caption, QEvent::MouseButtonPress, collapse);
+  SendMouse(caption, QEvent::MouseButtonRelease, collapse);
+  EXPECT_TRUE(window->IsCollapsed());
+  SendMouse(caption, QEvent::MouseButtonPress, pin);
+  SendMouse(caption, QEvent::MouseButtonRelease, pin);
+  EXPECT_TRUE(window->IsAlwaysOnTop());
+  EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+  const QPoint title(caption->width() / 2, caption->height() / 2);
+  SendMouse(caption, QEvent::MouseButtonDblClick, title);
+  EXPECT_FALSE(window->IsCollapsed()) << "a double click on the caption expands";
+}
+
+// ---- Size-setting variant -----------------------------------------------------------------
+
+// The editor lets the user size an event's reminder window in a preview.
+TEST_F(ReminderWindowTest, SizeSettingPreviewReturnsTheSizeAndStoresNothing) {
+  const CEvent event = Alarm(OneTimeEvent("preview", DateTime(2009, 3, 1, 10, 0)));
+  QSize design;
+  const auto answer = [&design](const char* button, QSize grow) {
+    QTimer::singleShot(0, [=, &design] {
+      auto* preview = qobject_cast<CReminderDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(preview, nullptr);
+      design = preview->DesignSize();
+      EXPECT_EQ(preview->windowTitle(), "Alarm - Wed 1/14/2009 9:00 AM") << "the time now";
+      preview->resize(preview->DesignSize() + grow);
+      for (QPushButton* b : preview->findChildren<QPushButton*>()) {
+        if (b->text() == button) b->click();
+      }
+    });
+  };
+  answer("Sa&ve Size", QSize(50, 20));
+  const std::optional<std::uint32_t> saved = CReminderDlg::RunSizeSetting(*frame_, event, nullptr);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(*saved, static_cast<std::uint32_t>(design.height() + 20) << 16 |
+                        static_cast<std::uint32_t>(design.width() + 50));
+
+  answer("Sa&ve Size", QSize());
+  EXPECT_EQ(CReminderDlg::RunSizeSetting(*frame_, event, nullptr), 0u) << "the design size";
+
+  answer("&Close", QSize(50, 20));
+  EXPECT_FALSE(CReminderDlg::RunSizeSetting(*frame_, event, nullptr).has_value());
+
+  EXPECT_EQ(KeyOf("preview"), 0) << "the preview stores nothing";
+  EXPECT_TRUE(frame_->OpenReminderWindows().empty());
 }
 
 // ---- Cascade --------------------------------------------------------------------------
