@@ -144,6 +144,23 @@ std::vector<CommandSpec> MakeCommands() {
        "and that every record reads as an event. Prints what is wrong; the exit\n"
        "status is 1 when anything is.\n",
        RunCheck},
+      {"send", "", 0,
+       {{"--name", "TEXT", "the event's name (required)"},
+        {"--notes", "TEXT", "its notes"},
+        {"--type", "NAME", "its type, by name (default: none, the undefined type)"},
+        {"--start", "DATE", "its start, \"YYYY-MM-DD[ HH:MM]\" (default: a minute from now)"},
+        {"--duration", "AMOUNT", "how long it lasts (default: 30 minutes)"},
+        {"--advance", "AMOUNT", "remind this long before the start (default: at the start)"},
+        {"--timeout", "SECONDS", "how long to wait for the program's answer, 1 to 600 (default 10)"}},
+       "hand a new event to the running Norvantis Pro",
+       "Hands a new one-time event to Norvantis Pro while it runs, over its local\n"
+       "socket in the user's runtime folder, as other programs do, and waits for its\n"
+       "answer; the library of --data-dir plays no part. The program checks the event\n"
+       "and stores it; an event with the same name and start that it already holds\n"
+       "counts as delivered and is not stored twice. A start without a time of day\n"
+       "gets the time of a minute from now. Exit status 1 when the program is not\n"
+       "running, refused the event or did not answer in time.\n",
+       RunSend},
   };
 }
 

@@ -9,6 +9,7 @@
 
 #include "cli/context.h"
 #include "cli/options.h"
+#include "core/timesetting.h"
 
 namespace nv::cli {
 
@@ -49,5 +50,12 @@ int RunWake(CliContext& context, const ParsedArguments& args);
 int RunDelete(CliContext& context, const ParsedArguments& args);
 int RunPurge(CliContext& context, const ParsedArguments& args);
 int RunImportLibrary(CliContext& context, const ParsedArguments& args);
+int RunSend(CliContext& context, const ParsedArguments& args);  // command_send.cpp
+
+// An amount option ("15 minutes"), read as the editor's amount boxes read
+// it: nothing when the option is absent, else *given and *setting, or a
+// usage error (commands_write.cpp).
+int ReadAmount(const CliContext& context, const CommandSpec* command, const ParsedArguments& args,
+               const char* option, bool* given, TimeSetting* setting);
 
 }  // namespace nv::cli

@@ -88,7 +88,8 @@ struct AddRequest {
   TimeSetting duration = 0;
 };
 
-// An amount option ("15 minutes"), read as the editor's amount boxes read it.
+}  // namespace
+
 int ReadAmount(const CliContext& context, const CommandSpec* command, const ParsedArguments& args,
                const char* option, bool* given, TimeSetting* setting) {
   if (!args.Has(option)) return kExitOk;
@@ -101,6 +102,8 @@ int ReadAmount(const CliContext& context, const CommandSpec* command, const Pars
   *setting = parsed.Setting();
   return kExitOk;
 }
+
+namespace {
 
 // Everything add can judge before it touches the library.
 int ReadAddRequest(const CliContext& context, const CommandSpec* command,
