@@ -224,18 +224,6 @@ TEST_F(ReminderWindowTest, AcceptStoresTheAnswerAndClosesTheWindow) {
   EXPECT_TRUE(Warnings().empty());
 }
 
-// The disk fails while the user accepts: the failure is shown and the
-// window still goes, as a retry would fail the same way.
-TEST_F(ReminderWindowTest, AcceptThatCannotBeStoredIsReportedAndStillCloses) {
-  CReminderDlg* window = Open(Alarm(OneTimeEvent("once", kNow)));
-  ASSERT_NE(window, nullptr);
-  platform_.files.FailWrite(1);
-  window->OnCommand(cmd::kReminderAccept);
-  EXPECT_EQ(platform_.messageBoxes.Shown().size(), 1u);
-  EXPECT_FALSE(Stored("once").Has(kFlagAccepted));
-  EXPECT_FALSE(IsOpen(window));
-}
-
 TEST_F(ReminderWindowTest, AfterAnAnswerTheNextReminderComesForward) {
   CReminderDlg* first = Open(Alarm(OneTimeEvent("first", kNow)));
   CReminderDlg* second = Open(Alarm(OneTimeEvent("second", kNow)));
@@ -328,16 +316,29 @@ TEST_F(ReminderWindowTest, SnoozeRemembersTheChoiceAndAResizedWindow) {
             static_cast<std::uint32_t>(bigger.height()) << 16 | static_cast<std::uint32_t>(bigger.width()));
 }
 
-// The disk fails while snoozing: the window stays so the user can try again.
-TEST_F(ReminderWindowTest, SnoozeThatCannotBeStoredKeepsTheWindow) {
-  CReminderDlg* window = Open(Alarm(OneTimeEvent("once", kNow)));
-  ASSERT_NE(window, nullptr);
-  platform_.files.FailWrite(1);
-  window->OnCommand(cmd::kReminderSnooze);
-  EXPECT_EQ(platform_.messageBoxes.Shown().size(), 1u);
-  EXPECT_EQ(platform_.messageBoxes.Shown()[0].icon, platform::MessageIcon::kError);
-  EXPECT_FALSE(Stored("once").Has(kFlagSnoozed));
-  EXPECT_TRUE(IsOpen(window));
+// The disk fails while the user answers: the failure is shown; an accept
+// still closes the window (a retry would fail the same way), a snooze keeps
+// it so the user can try again.
+TEST_F(ReminderWindowTest, AnswerThatCannotBeStoredIsReported) {
+  struct Case {
+    int command;
+    EventFlag flag;
+    bool staysOpen;
+  };
+  for (const Case& c : {Case{cmd::kReminderAccept, kFlagAccepted, false},
+                        Case{cmd::kReminderSnooze, kFlagSnoozed, true}}) {
+    SCOPED_TRACE(c.command);
+    platform_.messageBoxes.Clear();
+    const std::string name = "failing " + std::to_string(c.command);
+    CReminderDlg* window = Open(Alarm(OneTimeEvent(name, kNow)));
+    ASSERT_NE(window, nullptr);
+    platform_.files.FailWrite(1);
+    window->OnCommand(c.command);
+    ASSERT_EQ(platform_.messageBoxes.Shown().size(), 1u);
+    EXPECT_EQ(platform_.messageBoxes.Shown()[0].icon, platform::MessageIcon::kError);
+    EXPECT_FALSE(Stored(name).Has(c.flag));
+    EXPECT_EQ(IsOpen(window), c.staysOpen);
+  }
 }
 
 TEST_F(ReminderWindowTest, OfferedAmountIsTheLastChoiceOfASnoozedEvent) {
