@@ -1,11 +1,9 @@
 #include "app/eventtransfer.h"
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <new>
 
-#include "core/amounttext.h"
 #include "core/event.h"
 #include "core/remindertiming.h"
 #include "storage/eventlist.h"
@@ -16,39 +14,8 @@ namespace nv {
 
 namespace {
 
-// The largest count an amount holds; the bit above it marks "before start"
-// in snooze choices.
-constexpr double kMaxAmountCount = 0x7FFF;
-constexpr double kDaysPerWeek = 7;
-// Nothing longer than the longest amount, 32767 weeks, can be stored; the
-// text of such a span is never made (its minute count would not even fit
-// the integers the text is built from).
-constexpr double kLongestAmountDays = kMaxAmountCount * kDaysPerWeek;
-// Spans built from whole minutes come out a hair off in floating point.
-constexpr double kHalfSecondInDays = 0.5 / 86400;
-
-struct AmountUnit {
-  TimeUnit unit;
-  double days;
-};
-// Largest first: the first unit that holds a span whole reads best
-// ("36 hours" rather than "2160 minutes").
-constexpr AmountUnit kAmountUnits[] = {
-    {kUnitWeeks, kDaysPerWeek}, {kUnitDays, 1}, {kUnitHours, 1.0 / 24}, {kUnitMinutes, 1.0 / 1440}};
-
 // Stops the library walk when the event is found; library errors are positive.
 constexpr int kFoundStoredEvent = -1;
-
-std::optional<TimeSetting> WholeCountOfSpan(double days) {
-  for (const AmountUnit& amount : kAmountUnits) {
-    const double count = std::round(days / amount.days);
-    if (count > kMaxAmountCount) continue;
-    if (std::fabs(days - count * amount.days) <= kHalfSecondInDays) {
-      return MakeTimeSetting(amount.unit, static_cast<std::uint32_t>(count));
-    }
-  }
-  return std::nullopt;
-}
 
 // Whether the library holds an event of exactly this name and start (the
 // same day count and status; no rounding), as a sender that repeats itself
@@ -129,16 +96,6 @@ void LogRefusal(const TransferResult& result) {
 }
 
 }  // namespace
-
-std::optional<TimeSetting> TimeSettingOfSpan(const DateTimeSpan& span) {
-  const double days = span.TotalDays();
-  if (!span.IsValid() || !std::isfinite(days) || days < 0 || days > kLongestAmountDays) {
-    return std::nullopt;
-  }
-  const ParsedTimeSetting parsed = ParseTimeSetting(FormatSpan(span), false);
-  if (parsed.Ok()) return parsed.Setting();
-  return WholeCountOfSpan(days);
-}
 
 TransferResult ReceiveEventTransfer(CEventList& events, const CEventTypeList& types,
                                     std::uint32_t dataId, std::span<const std::uint8_t> block) {

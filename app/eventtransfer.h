@@ -6,11 +6,8 @@
 // sender hears success or failure.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 
-#include "core/datetime.h"
-#include "core/timesetting.h"
 #include "core/transferblock.h"
 
 namespace nv {
@@ -39,15 +36,6 @@ struct TransferResult {
     return outcome == TransferOutcome::kStored || outcome == TransferOutcome::kAlreadyStored;
   }
 };
-
-// The amount a transferred duration or advance stands for. The span goes
-// through the same text the lists show and is read back, so it lands in
-// the unit a user would have picked ("2 hours", not 120 minutes). Spans
-// that text cannot carry ("1.5 hours" does not read back) are kept in the
-// largest unit that holds them whole (90 minutes). Nothing for a span below
-// zero or beyond the longest amount, or one that is not a whole number of
-// minutes and has no text either.
-[[nodiscard]] std::optional<TimeSetting> TimeSettingOfSpan(const DateTimeSpan& span);
 
 // Handles one data message of the local socket. Stores nothing unless the
 // whole block passed every check.

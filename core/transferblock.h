@@ -8,6 +8,7 @@
 
 #include "core/datetime.h"
 #include "core/event.h"
+#include "core/timesetting.h"
 
 namespace nv {
 
@@ -61,6 +62,15 @@ struct TransferBlockResult {
 // The block for `block`'s fields, as a sender writes it. False only when
 // memory runs out.
 [[nodiscard]] bool WriteTransferBlock(const TransferBlock& block, std::vector<std::uint8_t>& out);
+
+// The amount a transferred duration or advance stands for. The span goes
+// through the same text the lists show and is read back, so it lands in
+// the unit a user would have picked ("2 hours", not 120 minutes). Spans
+// that text cannot carry ("1.5 hours" does not read back) are kept in the
+// largest unit that holds them whole (90 minutes). Nothing for a span below
+// zero or beyond the longest amount, or one that is not a whole number of
+// minutes and has no text either.
+[[nodiscard]] std::optional<TimeSetting> TimeSettingOfSpan(const DateTimeSpan& span);
 
 // A short English reason for logs and the command line.
 [[nodiscard]] const char* DescribeTransferBlockError(TransferBlockError error);

@@ -2,27 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include <X11/keysym.h>
 
-#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "app/appsettings.h"
 #include "app/commandids.h"
-#include "app/mainframe.h"
-#include "app/reminderapp.h"
 #include "app/reminderdlg.h"
-#include "core/schedulesettings.h"
 #include "platform/linux/x11hotkeys.h"
 #include "platform/testing/fakehotkeys.h"
-#include "platform/testing/testplatform.h"
-#include "storage/eventlist.h"
-#include "storage/eventtypes.h"
-#include "storage/quickreminders.h"
-#include "tests/storage/eventlisttesting.h"
+#include "tests/app/frametesting.h"
 
 namespace nv {
 namespace {
@@ -30,71 +21,26 @@ namespace {
 using platform::HotKeyWord;
 using platform::MakeHotKeyWord;
 
-// Widgets need an application; the offscreen platform needs no display.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_hotkeys";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { application_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> application_;
-};
-[[maybe_unused]] const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const auto* const kQt = testing::InstallOffscreenApplication();
 
 constexpr HotKeyWord kCtrlAltR = MakeHotKeyWord('R', platform::kHotKeyControl | platform::kHotKeyAlt);
 constexpr HotKeyWord kCtrlAltN = MakeHotKeyWord('N', platform::kHotKeyControl | platform::kHotKeyAlt);
 constexpr HotKeyWord kShiftF5 = MakeHotKeyWord(0x74, platform::kHotKeyShift);
 constexpr HotKeyWord kSuperM = MakeHotKeyWord('M', platform::kHotKeySuper);
 
-// The frame over an in-memory library, with global keys from the double.
-class HotKeyTest : public ::testing::Test {
+// The frame, with global keys from the double; starting the frame
+// registers the settings' hot keys.
+class HotKeyTest : public testing::FrameTest {
  protected:
   void SetUp() override {
-    SetScheduleSettings(ScheduleSettings{});
+    FrameTest::SetUp();
     platform_.clock.Set(2009, 1, 14, 9, 0);
     platform::Current().hotKeys = &keys_;
-    ASSERT_TRUE(types_.Load());
-    events_.SetTypes(&types_);
-    ASSERT_EQ(events_.Open(platform_.programFolder.Path() + kLibraryFileName), kLibOk);
-  }
-
-  void TearDown() override {
-    if (!frame_) return;
-    frame_->Close();
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-
-  // Creates the frame, which registers the settings' hot keys.
-  void StartFrame() {
-    FrameParts parts;
-    parts.events = &events_;
-    parts.types = &types_;
-    parts.quickReminders = &quickReminders_;
-    parts.settings = &settings_;
-    parts.withTrayIcon = false;
-    frame_ = std::make_unique<CMainFrame>(parts);
-    ASSERT_EQ(frame_->Create(), kLibOk);
-    QObject::connect(frame_.get(), &CMainFrame::commandHandled,
-                     [this](int id) { commands_.push_back(id); });
   }
 
   CHotKeys& HotKeys() { return *frame_->HotKeys(); }
 
-  testing::TestPlatform platform_;
   testing::FakeHotKeys keys_;
-  CEventTypeList types_;
-  CQuickReminderList quickReminders_;
-  CEventList events_;
-  AppSettings settings_;
-  std::unique_ptr<CMainFrame> frame_;
-  std::vector<int> commands_;
 };
 
 TEST_F(HotKeyTest, SetHotKeyRegistersReplacesAndReleases) {

@@ -2,43 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
-#include <memory>
+#include <optional>
 #include <vector>
 
-#include "app/appsettings.h"
 #include "app/commandids.h"
-#include "app/mainframe.h"
-#include "app/reminderapp.h"
 #include "core/recurrence.h"
-#include "core/remindertiming.h"
-#include "core/schedulesettings.h"
-#include "platform/testing/testplatform.h"
-#include "storage/eventlist.h"
-#include "storage/eventtypes.h"
 #include "storage/liberror.h"
-#include "storage/quickreminders.h"
+#include "tests/app/frametesting.h"
 
 namespace nv {
 namespace {
 
-// Widgets need an application; the offscreen platform needs no display.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_quickcommands";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { application_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> application_;
-};
-[[maybe_unused]] const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const auto* const kQt = testing::InstallOffscreenApplication();
 
 CQuickReminder CallBackTemplate() {
   CQuickReminder reminder;
@@ -54,52 +29,19 @@ CQuickReminder CallBackTemplate() {
 
 // The frame over an in-memory library with one quick reminder, on Sunday
 // 1 March 2009 at 10:15:30.
-class QuickCommandTest : public ::testing::Test {
+class QuickCommandTest : public testing::FrameTest {
  protected:
   void SetUp() override {
-    SetScheduleSettings(ScheduleSettings{});
+    FrameTest::SetUp();
     platform_.clock.Set(2009, 3, 1, 10, 15, 30);
-    ASSERT_TRUE(types_.Load());
     IconList icons(IconList::kSmall);
     ASSERT_TRUE(icons.Add(Icon(IconList::kSmall, IconList::kSmall)));
     ASSERT_TRUE(quickReminders_.ReplaceAll({CallBackTemplate()}, icons));
-    events_.SetTypes(&types_);
-    ASSERT_EQ(events_.Open(platform_.programFolder.Path() + kLibraryFileName), kLibOk);
-    FrameParts parts;
-    parts.events = &events_;
-    parts.types = &types_;
-    parts.quickReminders = &quickReminders_;
-    parts.settings = &settings_;
-    parts.withTrayIcon = false;
-    frame_ = std::make_unique<CMainFrame>(parts);
-    ASSERT_EQ(frame_->Create(), kLibOk);
+    StartFrame();
     platform_.messageBoxes.Clear();
   }
 
-  void TearDown() override {
-    frame_->Close();
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-
-  std::vector<CEvent> Stored() {
-    std::vector<CEvent> stored;
-    EXPECT_EQ(events_.ForEach([&](std::uint16_t key) {
-      CEvent event(CEvent::ForLoading{}, key);
-      const int result = events_.Read(event);
-      stored.push_back(event);
-      return result;
-    }),
-              kLibOk);
-    return stored;
-  }
-
-  testing::TestPlatform platform_;
-  CEventTypeList types_;
-  CQuickReminderList quickReminders_;
-  CEventList events_;
-  AppSettings settings_;
-  std::unique_ptr<CMainFrame> frame_;
+  std::vector<CEvent> Stored() { return testing::StoredEvents(events_); }
 };
 
 TEST_F(QuickCommandTest, FifteenMinuteQuickReminderStartsThenWithNoAdvanceAndShowsThen) {

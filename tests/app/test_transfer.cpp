@@ -10,13 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/reminderapp.h"
 #include "core/transferblock.h"
-#include "core/transferstream.h"
-#include "platform/testing/testplatform.h"
-#include "storage/eventlist.h"
-#include "storage/eventtypes.h"
 #include "storage/liberror.h"
+#include "tests/app/frametesting.h"
 
 namespace nv {
 namespace {
@@ -63,35 +59,19 @@ Bytes BlockBytes(const TransferBlock& block) {
   return bytes;
 }
 
-// A library on the in-memory disk with the predefined types.
-class TransferTest : public ::testing::Test {
+// The library and the types the frame would pass on; no frame is needed.
+class TransferTest : public testing::FrameTest {
  protected:
   void SetUp() override {
+    FrameTest::SetUp();
     platform_.clock.Set(2009, 3, 1, 9, 0);
-    ASSERT_TRUE(types_.Load());
-    events_.SetTypes(&types_);
-    ASSERT_EQ(events_.Open(platform_.programFolder.Path() + kLibraryFileName), kLibOk);
   }
 
   TransferResult Receive(const Bytes& bytes, std::uint32_t dataId = kTransferBlockDataId) {
     return ReceiveEventTransfer(events_, types_, dataId, bytes);
   }
 
-  std::vector<CEvent> Stored() {
-    std::vector<CEvent> stored;
-    EXPECT_EQ(events_.ForEach([&](std::uint16_t key) {
-      CEvent event(CEvent::ForLoading{}, key);
-      const int result = events_.Read(event);
-      stored.push_back(event);
-      return result;
-    }),
-              kLibOk);
-    return stored;
-  }
-
-  testing::TestPlatform platform_;
-  CEventTypeList types_;
-  CEventList events_;
+  std::vector<CEvent> Stored() { return testing::StoredEvents(events_); }
 };
 
 TEST_F(TransferTest, WellFormedBlockStoresOneEventWithItsFields) {
