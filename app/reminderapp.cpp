@@ -4,10 +4,14 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLocale>
+#include <QSocketNotifier>
 #include <QUrl>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "app/commandids.h"
 #include "app/dateformats.h"
@@ -59,6 +63,15 @@ void PreferX11UnderWayland() {
       (chosen == nullptr || *chosen == '\0')) {
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   }
+}
+
+// The write end of the pipe on which the termination signals wake the event
+// loop; a signal handler may do little more than write a byte.
+int gSignalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int /*signal*/) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[1], &byte, 1);
 }
 
 void ShowError(const std::string& text) {
@@ -175,6 +188,23 @@ void CReminderApp::UninstallFeedbackPrompt() {
       QUrl(QString::fromUtf8(kUninstallFeedbackPage) + QStringLiteral("?version=" NV_VERSION)));
 }
 
+// Logging out, a service manager or Ctrl+C in a terminal end the program with
+// a signal; it then shuts down as "E&xit" does, writing its settings.
+void CReminderApp::CloseOnTerminationSignals() {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, application_.get());
+  QObject::connect(notifier, &QSocketNotifier::activated, application_.get(), [this] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t got = ::read(gSignalPipe[0], &byte, 1);
+    if (frame_) frame_->Close();
+  });
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
 bool CReminderApp::InitInstance() {
   const platform::SystemVersion system = platform::CheckSupportedSystem();
   if (!system.supported) {
@@ -196,6 +226,7 @@ bool CReminderApp::InitInstance() {
   if (!OpenLibrary()) return false;
   if (!CreateFrame()) return false;
 
+  CloseOnTerminationSignals();
   if (settings_.showListAtStartup) frame_->OnCommand(cmd::kShowList);
   FirstRunOfVersion();
   platform::TrimWorkingSet();

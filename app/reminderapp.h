@@ -68,6 +68,7 @@ class CReminderApp {
   void EnsureApplication();
   int RunLaterCopy(bool uninstall);
   void UninstallFeedbackPrompt();
+  void CloseOnTerminationSignals();
   bool InitInstance();
   bool LoadCatalogues();
   bool OpenLibrary();

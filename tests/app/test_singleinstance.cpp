@@ -300,6 +300,24 @@ TEST_F(TwoCopiesTest, ASecondStartHandsShowListToTheFirstAndEnds) {
   EXPECT_EQ(first_.exitCode(), 0);
 }
 
+// Logging out ends the program with SIGTERM: it shuts down as "E&xit" does
+// and writes its settings, and the next start runs as the first copy.
+TEST_F(TwoCopiesTest, TerminationWritesTheSettingsAndFreesTheLock) {
+  StartFirstCopy();
+  const QString settings = Path("config") + "/Tessaly/Norvantis Pro.conf";
+
+  first_.terminate();
+  ASSERT_TRUE(first_.waitForFinished(15000));
+  EXPECT_EQ(first_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first_.exitCode(), 0);
+  QFile file(settings);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("ShowListAtStartup=int:1"));
+
+  StartFirstCopy();
+  EXPECT_EQ(first_.state(), QProcess::Running);
+}
+
 // The lock is held but nobody listens (a copy still starting): the new start
 // ends at once without doing anything.
 TEST_F(TwoCopiesTest, AStartThatFindsTheLockButNoCopyEndsSilently) {
