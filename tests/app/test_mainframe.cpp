@@ -17,6 +17,7 @@
 #include "core/schedulesettings.h"
 #include "platform/testing/faketimechangewatcher.h"
 #include "platform/testing/testplatform.h"
+#include "tests/app/frametesting.h"
 #include "storage/eventlist.h"
 #include "storage/eventtypes.h"
 #include "storage/libraryfile.h"
@@ -29,22 +30,7 @@ namespace {
 using testing::DailyEvent;
 using testing::OneTimeEvent;
 
-// Widgets need an application; the offscreen platform needs no display.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_mainframe";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { application_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> application_;
-};
-[[maybe_unused]] const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const auto* const kQt = testing::InstallOffscreenApplication();
 
 // Quiet events: no sound of their own, so the windows play nothing.
 CEvent Quiet(CEvent event) {

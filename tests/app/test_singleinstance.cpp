@@ -24,6 +24,7 @@
 #include "platform/linux/posixfilesystem.h"
 #include "platform/testing/scriptedmessageboxes.h"
 #include "storage/libraryfile.h"
+#include "tests/app/frametesting.h"
 
 namespace nv {
 namespace {
@@ -35,20 +36,7 @@ using platform::InstanceMessage;
 using platform::LocalSingleInstance;
 using platform::SingleInstance;
 
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "test_singleinstance";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QCoreApplication>(argc, argv);
-  }
-  void TearDown() override { application_.reset(); }
-
- private:
-  std::unique_ptr<QCoreApplication> application_;
-};
-[[maybe_unused]] const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const auto* const kQt = testing::InstallOffscreenApplication();
 
 // Runs the event loop until `done` holds or the deadline passes.
 template <typename Condition>

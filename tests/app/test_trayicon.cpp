@@ -20,6 +20,7 @@
 #include "core/calendar.h"
 #include "core/schedulesettings.h"
 #include "platform/testing/testplatform.h"
+#include "tests/app/frametesting.h"
 #include "storage/eventlist.h"
 #include "storage/eventtypes.h"
 #include "storage/libraryfile.h"
@@ -29,21 +30,7 @@
 namespace nv {
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_trayicon";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { application_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> application_;
-};
-[[maybe_unused]] const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const auto* const kQt = testing::InstallOffscreenApplication();
 
 std::vector<std::string> Texts(const QMenu* menu) {
   std::vector<std::string> texts;
