@@ -837,7 +837,11 @@ void CReminderDlg::closeEvent(QCloseEvent* event) {
     emit finished();
     return;
   }
-  if (closeAllowed_ || frame_.IsClosing()) {
+  // The user's close (Alt+F4, the window manager's or the task bar's close
+  // command) comes from the window system. Closes the program makes itself
+  // (quitting, the end of the session) do not, and must not be refused, or
+  // one open reminder would keep the program from ending.
+  if (!event->spontaneous() || closeAllowed_ || frame_.IsClosing()) {
     event->accept();
     return;
   }

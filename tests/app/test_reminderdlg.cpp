@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
@@ -381,16 +383,26 @@ TEST_F(ReminderWindowTest, DeleteAsksAndRemovesTheEventOnlyOnYes) {
 
 // ---- Closing, collapsing, the time limit ------------------------------------------
 
-TEST_F(ReminderWindowTest, TheCloseCommandOnlyBeeps) {
+// The user presses Alt+F4 (or the task bar's close) on a reminder: it beeps
+// and stays. Quitting the program still closes it.
+TEST_F(ReminderWindowTest, TheUsersCloseCommandOnlyBeeps) {
   CReminderDlg* window = Open(Alarm(OneTimeEvent("once", kNow)));
   ASSERT_NE(window, nullptr);
   const std::size_t beepsBefore = platform_.sound.LogOf("beep").size();
-  EXPECT_FALSE(window->close());
+  QCloseEvent fromWindowSystem;
+  QSpontaneKeyEvent::setSpontaneous(&fromWindowSystem);
+  QApplication::sendEvent(window->windowHandle(), &fromWindowSystem);
   QApplication::processEvents();
   EXPECT_EQ(platform_.sound.LogOf("beep").size(), beepsBefore + 1);
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(IsOpen(window));
   EXPECT_EQ(Stored("once").flags & (kFlagAccepted | kFlagSnoozed), 0u);
+
+  // What the application does to every window when it quits.
+  EXPECT_TRUE(window->windowHandle()->close());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(IsOpen(window));
+  EXPECT_EQ(platform_.sound.LogOf("beep").size(), beepsBefore + 1);
 }
 
 TEST_F(ReminderWindowTest, CollapsedWindowShowsTheNameAndIgnoresAnswers) {
