@@ -422,9 +422,8 @@ void CReminderDlg::Fill() {
   content_ = FillReminder(event_, context);
   if (mode_ == Mode::kSizeSetting) content_.title = ReminderTitleAt(event_, context.now);
 
-  titleCentred_ = settings.centerTitleText;
   caption_->SetTitle(Text(content_.title));
-  caption_->SetTitleCentred(titleCentred_);
+  caption_->SetTitleCentred(settings.centerTitleText);
   setWindowTitle(Text(content_.title));
   name_->setText(Text(content_.nameLine));
   notes_->setPlainText(Text(event_.notes));
@@ -780,10 +779,7 @@ void CReminderDlg::EnableControls(bool enable) {
   beforeStart_->setEnabled(snoozeRow && content_.beforeStartAllowed);
 }
 
-void CReminderDlg::SetTitleCentred(bool centred) {
-  titleCentred_ = centred;
-  caption_->SetTitleCentred(centred);
-}
+void CReminderDlg::SetTitleCentred(bool centred) { caption_->SetTitleCentred(centred); }
 
 void CReminderDlg::MinimizeWindow() { showMinimized(); }
 

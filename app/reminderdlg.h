@@ -132,7 +132,6 @@ class CReminderDlg : public QWidget {
   bool collapsed_ = false;
   bool onTop_ = false;
   bool controlsEnabled_ = true;
-  bool titleCentred_ = false;
   bool soundStopped_ = false;
   // Set once an answer (or the time limit) ends the window; only then may
   // it close.
