@@ -139,11 +139,20 @@ int CReminderCaption::BarHeight() const {
 }
 
 QSize CReminderCaption::sizeHint() const {
-  return QSize(kIconMarginLeft + kIconSize + kTitleGap + 160 + 3 * kButtonWidth, BarHeight());
+  // Wide enough for the whole title, so a window opens with its note
+  // (" [ 2 days more ]") readable; the window caps how far it grows.
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title_);
+  return QSize(kIconMarginLeft + kIconSize + 2 * kTitleGap + titleWidth +
+                   static_cast<int>(kButtonsFromRight.size()) * kButtonWidth,
+               BarHeight());
 }
 
 QSize CReminderCaption::minimumSizeHint() const {
-  return QSize(kIconMarginLeft + kIconSize + kTitleGap + 3 * kButtonWidth, BarHeight());
+  return QSize(kIconMarginLeft + kIconSize + kTitleGap +
+                   static_cast<int>(kButtonsFromRight.size()) * kButtonWidth,
+               BarHeight());
 }
 
 QRect CReminderCaption::IconRect() const {
@@ -309,12 +318,15 @@ void CReminderCaption::leaveEvent(QEvent* event) {
 bool CReminderCaption::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    const QString tip = ButtonToolTip(ButtonAt(help->pos()), onTop_, collapsed_);
-    if (tip.isEmpty()) {
+    const Button button = ButtonAt(help->pos());
+    // Over the title the tip shows it whole, in case it had to be cut.
+    const QString tip = button == Button::kNone ? title_ : ButtonToolTip(button, onTop_, collapsed_);
+    const QRect area = button == Button::kNone ? TitleRect() : ButtonRect(button);
+    if (tip.isEmpty() || !area.contains(help->pos())) {
       QToolTip::hideText();
       event->ignore();
     } else {
-      QToolTip::showText(help->globalPos(), tip, this, ButtonRect(ButtonAt(help->pos())));
+      QToolTip::showText(help->globalPos(), tip, this, area);
     }
     return true;
   }

@@ -80,8 +80,10 @@ constexpr int kNameMeasureWidth = 200;
 constexpr qreal kNameScale = 1.2;
 // Room for the notes before the window scrolls them.
 constexpr int kNotesMinLines = 3;
-// The narrowest design: room for the snooze row without squeezing.
+// The narrowest design: room for the snooze row without squeezing. A long
+// title widens the window up to the widest design, beyond which it is cut.
 constexpr int kMinDesignWidth = 460;
+constexpr int kMaxDesignWidth = 640;
 constexpr int kSnoozeAmountMinChars = 16;
 // The size grip in the bottom-right corner, which stands in for a sizing
 // border the frameless window does not have.
@@ -506,7 +508,8 @@ void CReminderDlg::FitNameLine() {
 
 void CReminderDlg::TakeDesignSize() {
   adjustSize();
-  QSize design = size().expandedTo(QSize(kMinDesignWidth, 0));
+  QSize design = size();
+  design.setWidth(std::clamp(design.width(), kMinDesignWidth, kMaxDesignWidth));
   if (layout()->hasHeightForWidth()) {
     design.setHeight(std::max(design.height(), layout()->totalHeightForWidth(design.width())));
   }
