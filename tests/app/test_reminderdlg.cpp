@@ -465,6 +465,26 @@ TEST_F(ReminderWindowTest, TimeLimitAcceptsOnceTheOccurrenceHasEnded) {
   EXPECT_TRUE(Warnings().empty());
 }
 
+// A storage error box is up when the tick opens a reminder: the window
+// starts with its answers off, and the time limit waits as well.
+TEST_F(ReminderWindowTest, WindowOpenedWhileAQuestionIsUpStartsDisabled) {
+  CEvent limited = Alarm(OneTimeEvent("behind a question", kNow));
+  limited.SetFlag(kFlagSkipWhenOver, true);
+  events_.SetControlsEnabled(false);
+  CReminderDlg* window = Open(limited);
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->ControlsEnabled());
+  window->OnCommand(cmd::kReminderAccept);
+  EXPECT_EQ(window->CheckTimeLimit(DateTime(2009, 1, 15, 9, 0)), kLibOk);
+  EXPECT_TRUE(IsOpen(window));
+  EXPECT_FALSE(Stored("behind a question").Has(kFlagAccepted));
+
+  events_.SetControlsEnabled(true);
+  frame_->EnableReminderControls(true);
+  window->OnCommand(cmd::kReminderAccept);
+  EXPECT_TRUE(Stored("behind a question").Has(kFlagAccepted));
+}
+
 // ---- Sound ---------------------------------------------------------------------------
 
 TEST_F(ReminderWindowTest, SoundPlaysWhenOpenedOnlyWhileSoundIsOn) {
