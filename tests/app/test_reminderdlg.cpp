@@ -3,33 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QtTest/qtestspontaneevent.h>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/appsettings.h"
 #include "app/commandids.h"
 #include "app/mainframe.h"
 #include "app/remindercaption.h"
 #include "app/remindercascade.h"
 #include "core/calendar.h"
 #include "core/recurrence.h"
-#include "core/schedulesettings.h"
-#include "platform/testing/testplatform.h"
-#include "storage/eventlist.h"
-#include "storage/eventtypes.h"
-#include "storage/quickreminders.h"
+#include "tests/app/frametesting.h"
 #include "tests/storage/eventlisttesting.h"
 
 // Qt's own entry for key presses as the window system delivers them (the one
@@ -45,22 +40,7 @@ using platform::MessageAnswer;
 using testing::DailyEvent;
 using testing::OneTimeEvent;
 
-// Widgets need an application; the offscreen platform needs no display.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_reminderdlg";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { application_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> application_;
-};
-[[maybe_unused]] const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const auto* const kQt = testing::InstallOffscreenApplication();
 
 constexpr TimeSetting k10Minutes = MakeTimeSetting(kUnitMinutes, 10);
 constexpr TimeSetting k30Minutes = MakeTimeSetting(kUnitMinutes, 30);
@@ -72,38 +52,23 @@ const DateTime kNow(2009, 1, 14, 9, 0);
 
 CEvent Alarm(CEvent event) {
   event.typeName = "Alarm";
-  // No sound of its own and a silent type sound, unless a test asks.
+  // A sound of its own that is silence, so a window plays nothing unless a
+  // test gives it a sound.
   event.SetFlag(kFlagCustomSound, true);
   event.soundWord = kSoundNone;
   return event;
 }
 
 // The frame and the library the windows answer into, on an in-memory disk.
-class ReminderWindowTest : public ::testing::Test {
+class ReminderWindowTest : public testing::FrameTest {
  protected:
   void SetUp() override {
-    SetScheduleSettings(ScheduleSettings{});
+    testing::FrameTest::SetUp();
     SetCalendarSettings(CalendarSettings{});
     platform_.clock.Set(2009, 1, 14, 9, 0);
-    ASSERT_TRUE(types_.Load());
-    events_.SetTypes(&types_);
-    ASSERT_EQ(events_.Open(platform_.programFolder.Path() + kLibraryFileName), kLibOk);
-    FrameParts parts;
-    parts.events = &events_;
-    parts.types = &types_;
-    parts.quickReminders = &quickReminders_;
-    parts.settings = &settings_;
-    parts.withTrayIcon = false;
-    frame_ = std::make_unique<CMainFrame>(parts);
-    ASSERT_EQ(frame_->Create(), kLibOk);
+    StartFrame();
     ReminderCascade::Shared().Reset();
     platform_.messageBoxes.Clear();
-  }
-
-  void TearDown() override {
-    frame_->Close();
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   // Stores the event, rebuilds the due set and opens the window of its due
@@ -148,12 +113,6 @@ class ReminderWindowTest : public ::testing::Test {
     return texts;
   }
 
-  testing::TestPlatform platform_;
-  CEventTypeList types_;
-  CQuickReminderList quickReminders_;
-  CEventList events_;
-  AppSettings settings_;
-  std::unique_ptr<CMainFrame> frame_;
 };
 
 // ---- Titles -------------------------------------------------------------------
