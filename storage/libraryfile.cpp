@@ -183,7 +183,7 @@ int CLibraryFile::Open(const std::string& path) {
   const int openError = Files().Open(path, platform::OpenMode::kReadWriteExclusive, &file_);
   if (openError == platform::kFileNotFound) {
     ReportOpenError(kOpenErrorWillCreate, path);
-    return Create(path) == kLibOk ? kLibOk : kLibCreateFailed;
+    return CreateInPlaceOfMissing(path);
   }
   if (openError != platform::kNoError) {
     ReportOpenError(openError, path);
@@ -232,7 +232,8 @@ int CLibraryFile::ConvertOldLibrary(const std::string& path, std::uint32_t oldVe
     ReportStorageError("The system cannot rename the file\n" + path + " to\n" + backupPath);
     return kLibOpenFailed;
   }
-  if (Create(path) != kLibOk) return kLibCreateFailed;
+  const int created = CreateInPlaceOfMissing(path);
+  if (created != kLibOk) return created;
   if (!importer_) return kLibOk;
   return importer_(backupPath, *this);
 }
@@ -266,6 +267,30 @@ int CLibraryFile::Create(const std::string& path) {
     Close();
     return result;
   }
+  version_ = kLibraryVersion;
+  return kLibOk;
+}
+
+// A library written in place could be cut short by a crash before its table
+// is complete, and such a stub would fail every later start with a read
+// error. So the new library is written beside its name and renamed into
+// place only when whole; a crash leaves just the stub beside it, which the
+// next start overwrites. Only for a path where no file exists.
+int CLibraryFile::CreateInPlaceOfMissing(const std::string& path) {
+  const std::string partPath = path + kPartialSuffix;
+  if (Create(partPath) != kLibOk) return kLibCreateFailed;
+  Close();
+  const int renameError = Files().Rename(partPath, path);
+  if (renameError != platform::kNoError) {
+    ReportOpenError(renameError, path);
+    return kLibCreateFailed;
+  }
+  const int openError = Files().Open(path, platform::OpenMode::kReadWriteExclusive, &file_);
+  if (openError != platform::kNoError) {
+    ReportOpenError(openError, path);
+    return kLibCreateFailed;
+  }
+  table_.fill(kEntryFree);
   version_ = kLibraryVersion;
   return kLibOk;
 }

@@ -113,6 +113,8 @@ inline constexpr int kLibRecordTooLarge = kLibOutOfMemory;
 
 // The event library's file name, in the program folder.
 inline constexpr const char* kLibraryFileName = "Norvant.VR0";
+// A new library is written under its name plus this suffix, then renamed.
+inline constexpr const char* kPartialSuffix = ".part";
 // Where an older library is kept when it is converted, in the program folder.
 inline constexpr const char* kBackupFolderName = "Backup";
 
@@ -218,6 +220,7 @@ class CLibraryFile {
   int WriteAt(std::uint64_t offset, const void* data, std::size_t n);
 
   int ConvertOldLibrary(const std::string& path, std::uint32_t oldVersion);
+  int CreateInPlaceOfMissing(const std::string& path);
   int LoadCommittedTable();
   int CheckWritable(const RecordBuffer& buffer) const;
   int WriteChain(int first, RecordBuffer& buffer);

@@ -268,6 +268,26 @@ TEST_F(LibraryFaultsTest, ShortReadsAreReadErrors) {
   }
 }
 
+// The first start is cut off by a power failure while it writes the new
+// library: the next start must create it again, not fail on a stub.
+TEST_F(LibraryFaultsTest, PowerCutWhileCreatingLeavesNoStubInPlace) {
+  for (std::uint64_t cut : {0ull, 100ull, 256ull, 4000ull, 8255ull}) {
+    platform_.reset();  // restores the services it replaced, so it goes first
+    platform_ = std::make_unique<testing::TestPlatform>();
+    platform_->files.CrashAfterBytes(cut);
+    {
+      CLibraryFile first;
+      EXPECT_NE(first.Open(Path()), kLibOk) << "cut after " << cut;
+    }
+    EXPECT_FALSE(platform_->files.FileExists(Path())) << "cut after " << cut;
+    platform_->files.ClearFaults();
+    CLibraryFile next;
+    ASSERT_EQ(next.Open(Path()), kLibOk) << "cut after " << cut;
+    EXPECT_EQ(platform_->files.FileBytes(Path())->size(), kLibraryHeaderSize + kLibraryTableBytes);
+    EXPECT_EQ(StateOf(next).records.size(), 0u);
+  }
+}
+
 // The fault model the crash tests rely on.
 TEST_F(LibraryFaultsTest, PowerCutLandsTheBytesBeforeItAndNothingAfter) {
   platform_ = std::make_unique<testing::TestPlatform>();
