@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/api/services.h"
 
@@ -113,56 +114,132 @@ DateFormats& Formats() {
   }
 }
 
-[[nodiscard]] std::string Separator(const QString& text, const char* fallback) {
-  const std::string s = text.toStdString();
-  return s.empty() || s.size() > kMaxSeparatorLength ? fallback : s;
-}
+// One run of a Qt date or time format: a field ("dd", "MMM", "h") or the
+// literal text between two fields, quotes removed.
+struct FormatRun {
+  QChar letter;  // the field letter, or null for literal text
+  qsizetype length = 0;
+  QString text;
+};
 
-// The text between the first two fields of a Qt date or time format.
-[[nodiscard]] QString FirstSeparator(const QString& format) {
-  QString separator;
-  bool afterField = false;
+[[nodiscard]] std::vector<FormatRun> SplitFormat(const QString& format) {
+  std::vector<FormatRun> runs;
   bool inQuote = false;
   for (const QChar c : format) {
     if (c == QLatin1Char('\'')) {
       inQuote = !inQuote;
       continue;
     }
-    if (!inQuote && c.isLetter()) {
-      if (afterField && !separator.isEmpty()) return separator.trimmed().isEmpty() ? separator : separator.trimmed();
-      afterField = true;
-      continue;
+    const bool field = !inQuote && c.isLetter();
+    FormatRun* last = runs.empty() ? nullptr : &runs.back();
+    if (field && last && last->letter == c) {
+      ++last->length;
+    } else if (!field && last && last->letter.isNull()) {
+      last->text += c;
+    } else {
+      runs.push_back(field ? FormatRun{c, 1, {}} : FormatRun{QChar(), 0, QString(c)});
     }
-    if (afterField) separator += c;
+  }
+  return runs;
+}
+
+// Day, month and year as numbers; "ddd" and "dddd" are weekday names and do
+// not take part in the order.
+[[nodiscard]] bool IsDateField(const FormatRun& run) {
+  if (run.letter == QLatin1Char('d')) return run.length <= 2;
+  return run.letter == QLatin1Char('M') || run.letter == QLatin1Char('y');
+}
+
+[[nodiscard]] bool IsHourField(const FormatRun& run) {
+  return run.letter == QLatin1Char('h') || run.letter == QLatin1Char('H');
+}
+
+[[nodiscard]] const FormatRun* FindField(const std::vector<FormatRun>& runs, QChar letter) {
+  for (const FormatRun& run : runs) {
+    if (run.letter == letter && (letter != QLatin1Char('d') || run.length <= 2)) return &run;
+  }
+  return nullptr;
+}
+
+// The literal text between the first field that `first` accepts and the
+// next field that `second` accepts.
+template <typename FirstField, typename SecondField>
+[[nodiscard]] QString TextBetween(const std::vector<FormatRun>& runs, FirstField first,
+                                  SecondField second) {
+  QString between;
+  bool afterFirst = false;
+  for (const FormatRun& run : runs) {
+    if (!afterFirst) {
+      afterFirst = first(run);
+    } else if (run.letter.isNull()) {
+      between += run.text;
+    } else if (second(run)) {
+      return between;
+    }
   }
   return {};
 }
 
-[[nodiscard]] LocaleDateFacts::Order OrderOf(const QString& format) {
-  const qsizetype d = format.indexOf(QLatin1Char('d'));
-  const qsizetype m = format.indexOf(QLatin1Char('M'));
-  const qsizetype y = format.indexOf(QLatin1Char('y'));
-  if (y >= 0 && (m < 0 || y < m) && (d < 0 || y < d)) return LocaleDateFacts::Order::kYearMonthDay;
-  if (d >= 0 && m >= 0 && d < m) return LocaleDateFacts::Order::kDayMonthYear;
+// The locale's separator with blanks and direction marks taken away. Only
+// punctuation makes a separator: C's "d MMM yyyy" has a blank between its
+// fields, which between numbers would read as "12 12 2026"; a letter or a
+// phrase is no separator either. Those give the fallback.
+[[nodiscard]] std::string Separator(const QString& text, const char* fallback) {
+  QString kept;
+  for (const QChar c : text) {
+    if (c.isSpace() || c.category() == QChar::Other_Format) continue;
+    if (c.isLetterOrNumber()) return fallback;
+    kept += c;
+  }
+  const std::string s = kept.toStdString();
+  return s.empty() || s.size() > kMaxSeparatorLength ? fallback : s;
+}
+
+[[nodiscard]] LocaleDateFacts::Order OrderOf(const std::vector<FormatRun>& runs) {
+  for (const FormatRun& run : runs) {
+    if (!IsDateField(run)) continue;
+    if (run.letter == QLatin1Char('y')) return LocaleDateFacts::Order::kYearMonthDay;
+    if (run.letter == QLatin1Char('d')) return LocaleDateFacts::Order::kDayMonthYear;
+    return LocaleDateFacts::Order::kMonthDayYear;
+  }
   return LocaleDateFacts::Order::kMonthDayYear;
 }
+
+// In Qt's formats the AM/PM field, not the case of the hour, makes a 12-hour
+// clock: "h" without it counts to 23.
+[[nodiscard]] bool HasAmPm(const std::vector<FormatRun>& runs) {
+  for (const FormatRun& run : runs) {
+    if (run.letter == QLatin1Char('A') || run.letter == QLatin1Char('a')) return true;
+  }
+  return false;
+}
+
+// "MM" is a number with a leading zero; "MMM" and longer are month names,
+// which say nothing about zeros, so the number goes without one.
+[[nodiscard]] bool HasLeadingZero(const FormatRun* field) { return field && field->length == 2; }
 
 }  // namespace
 
 LocaleDateFacts SystemLocaleDateFacts() { return LocaleDateFactsOf(QLocale::system()); }
 
 LocaleDateFacts LocaleDateFactsOf(const QLocale& locale) {
-  const QString date = locale.dateFormat(QLocale::ShortFormat);
-  const QString time = locale.timeFormat(QLocale::ShortFormat);
+  const std::vector<FormatRun> date = SplitFormat(locale.dateFormat(QLocale::ShortFormat));
+  const std::vector<FormatRun> time = SplitFormat(locale.timeFormat(QLocale::ShortFormat));
+  const FormatRun* hour = FindField(time, QLatin1Char('H'));
+  if (!hour) hour = FindField(time, QLatin1Char('h'));
   LocaleDateFacts facts;
   facts.order = OrderOf(date);
-  facts.fourDigitYear = date.contains(QStringLiteral("yyyy"));
-  facts.dayLeadingZero = date.contains(QStringLiteral("dd"));
-  facts.monthLeadingZero = date.contains(QStringLiteral("MM"));
-  facts.clock24 = !time.contains(QStringLiteral("AP"), Qt::CaseInsensitive);
-  facts.hourLeadingZero = time.contains(QStringLiteral("HH")) || time.contains(QStringLiteral("hh"));
-  facts.dateSeparator = Separator(FirstSeparator(date), "/");
-  facts.timeSeparator = Separator(FirstSeparator(time), ":");
+  // Short formats often shorten the year to two digits ("dd.MM.yy"); reminders
+  // carry birth dates and anniversaries a century apart, where "12.12.26"
+  // could be either, so the year is always written in full.
+  facts.fourDigitYear = true;
+  facts.dayLeadingZero = HasLeadingZero(FindField(date, QLatin1Char('d')));
+  facts.monthLeadingZero = HasLeadingZero(FindField(date, QLatin1Char('M')));
+  facts.clock24 = !HasAmPm(time);
+  facts.hourLeadingZero = HasLeadingZero(hour);
+  facts.dateSeparator = Separator(TextBetween(date, IsDateField, IsDateField), "/");
+  const auto isMinute = [](const FormatRun& run) { return run.letter == QLatin1Char('m'); };
+  facts.timeSeparator = Separator(TextBetween(time, IsHourField, isMinute), ":");
   // The neutral separators do not depend on the user; these are the ones
   // that every reader of our texts accepts.
   facts.neutralDateSeparator = "/";

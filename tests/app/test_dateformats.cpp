@@ -158,5 +158,39 @@ TEST_F(DateFormatsTest, FactsAreReadFromTheLocalesShortFormats) {
   }
 }
 
+// A reminder's title written in the locale the program runs under; the C
+// locale (LANG unset) has a textual short date whose blank must not become
+// the separator between numbers.
+TEST_F(DateFormatsTest, TitlesFollowTheLocaleTheProgramRunsUnder) {
+  struct Case {
+    const char* locale;
+    const char* afternoon;  // Saturday 12 December 2026, 14:26
+    const char* morning;    // Saturday 7 March 2026, 09:05
+  };
+  const Case cases[] = {
+      {"C", "Sat 12/12/2026 14:26", "Sat 7/3/2026 09:05"},
+      {"de_DE", "Sat 12.12.2026 14:26", "Sat 07.03.2026 09:05"},
+      {"en_US", "Sat 12/12/2026 2:26 PM", "Sat 3/7/2026 9:05 AM"},
+      {"en_GB", "Sat 12/12/2026 14:26", "Sat 07/03/2026 09:05"},
+      {"fr_FR", "Sat 12/12/2026 14:26", "Sat 07/03/2026 09:05"},
+      {"ja_JP", "Sat 2026/12/12 14:26", "Sat 2026/03/07 9:05"},
+      // Blanks after the separators and the year first.
+      {"hu_HU", "Sat 2026.12.12 14:26", "Sat 2026.03.07 9:05"},
+      // Quoted letters after the fields are not separators.
+      {"bg_BG", "Sat 12.12.2026 14:26", "Sat 7.03.2026 9:05"},
+      // AM/PM before the hour: the time separator is still the one between
+      // hours and minutes.
+      {"ko_KR", "Sat 2026.12.12 2:26 \xEC\x98\xA4\xED\x9B\x84", "Sat 2026.3.7 9:05 \xEC\x98\xA4\xEC\xA0\x84"},
+      // Direction marks around the slashes are dropped.
+      {"ar_EG", "Sat 12/12/2026 2:26 \xD9\x85", "Sat 7/3/2026 9:05 \xD8\xB5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    SetDateFormats(DateFormats::Build(LocaleDateFactsOf(QLocale(QString::fromLatin1(c.locale)))));
+    EXPECT_EQ(FormatDateTimeShort(DateTime(2026, 12, 12, 14, 26), false), c.afternoon);
+    EXPECT_EQ(FormatDateTimeShort(DateTime(2026, 3, 7, 9, 5), false), c.morning);
+  }
+}
+
 }  // namespace
 }  // namespace nv
