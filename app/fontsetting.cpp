@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/appsettings.h"
 #include "platform/api/services.h"
+#include "settings/appsettings.h"
 
 namespace nv {
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/appsettings.h"
 #include "core/datetime.h"
+#include "settings/appsettings.h"
 #include "storage/eventlistlisteners.h"
 
 #include <QWidget>

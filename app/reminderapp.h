@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/appsettings.h"
 #include "platform/api/services.h"
 #include "platform/api/singleinstance.h"
+#include "settings/appsettings.h"
 
 namespace nv {
 

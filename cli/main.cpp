@@ -3,7 +3,8 @@
 // The command line is: global options (anywhere), the command's name, then
 // the command's options and arguments. main reads it, installs the real
 // platform services (with the clock of --now and the folder of --data-dir
-// when given) and hands over to the command.
+// when given), reads the user's settings so that schedules are judged as
+// the desktop program judges them, and hands over to the command.
 
 #include <cstdio>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/linux/qtlocaleinfo.h"
 #include "platform/linux/qtsettingsstore.h"
 #include "platform/linux/systemclock.h"
+#include "settings/appsettings.h"
 #include "storage/libraryfile.h"
 
 namespace nv::cli {
@@ -156,6 +158,10 @@ int Run(const std::vector<std::string>& args) {
   real.messageBoxes = std::make_unique<TerminalMessageBoxes>(context.err, context.assumeYes);
   services.messageBoxes = real.messageBoxes.get();
   const platform::ScopedServices installed(services);
+  // The desktop program's options decide when a reminder is due (week-end
+  // events, the work week, the default snooze, the current age), so the
+  // tool reads them from the same store rather than assuming defaults.
+  AppSettings::Load(real.locale.FirstDayOfWeek(), real.locale.FirstWeekOfYear()).ApplyToLogic();
 
   context.programFolder = real.folder->Path();
   if (context.programFolder.empty()) {

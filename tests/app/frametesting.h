@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/appsettings.h"
 #include "app/mainframe.h"
 #include "app/reminderapp.h"
 #include "core/schedulesettings.h"
 #include "platform/testing/testplatform.h"
+#include "settings/appsettings.h"
 #include "storage/eventlist.h"
 #include "storage/eventtypes.h"
 #include "storage/quickreminders.h"

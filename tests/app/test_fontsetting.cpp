@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/appsettings.h"
 #include "platform/testing/testplatform.h"
+#include "settings/appsettings.h"
 
 namespace nv {
 namespace {

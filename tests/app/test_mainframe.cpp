@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "app/appsettings.h"
 #include "app/commandids.h"
 #include "app/reminderdlg.h"
 #include "core/calendar.h"
@@ -17,6 +16,7 @@
 #include "core/schedulesettings.h"
 #include "platform/testing/faketimechangewatcher.h"
 #include "platform/testing/testplatform.h"
+#include "settings/appsettings.h"
 #include "tests/app/frametesting.h"
 #include "storage/eventlist.h"
 #include "storage/eventtypes.h"

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/appsettings.h"
 #include "app/commandids.h"
 #include "app/mainframe.h"
 #include "app/reminderdlg.h"
@@ -20,6 +19,7 @@
 #include "core/calendar.h"
 #include "core/schedulesettings.h"
 #include "platform/testing/testplatform.h"
+#include "settings/appsettings.h"
 #include "tests/app/frametesting.h"
 #include "storage/eventlist.h"
 #include "storage/eventtypes.h"

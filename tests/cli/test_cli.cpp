@@ -171,6 +171,14 @@ class CliTest : public ::testing::Test {
     return std::to_string(std::stoi(run.out.substr(at + marker.size())));
   }
 
+  // Writes the user's settings store the way the desktop program keeps it
+  // (tagged text in the INI file under XDG_CONFIG_HOME).
+  void WriteSettings(const std::string& text) const {
+    const std::string folder = root_ + "/config/Tessaly";
+    fs::create_directories(folder);
+    std::ofstream(folder + "/Norvantis Pro.conf", std::ios::trunc) << text;
+  }
+
   std::string root_;
   std::string dataDir_;
 };
@@ -312,6 +320,31 @@ TEST_F(CliTest, DueShowsTodaysSetAndWhetherEachIsDueAtAGivenTime) {
   // The next day's set holds tomorrow's event.
   const CliRun tomorrow = Run({"--now", "2024-05-07 08:00", "due", "--json"});
   EXPECT_EQ(ParseJson(tomorrow.out)["events"].toArray().size(), 2);
+}
+
+// The desktop program was told to bring week-end events forward to the last
+// day of a Monday-to-Friday week; the tool reads the same settings and agrees.
+TEST_F(CliTest, DueFollowsTheUsersWeekendSettings) {
+  constexpr const char* kFriday0800 = "2024-06-14 08:00";
+  // Day 15 of every month; 15 June 2024 is a Saturday.
+  const AddedEvent rent = Add({"--name", "Rent", "--monthly-day", "15", "--start", "2024-06-15 10:00",
+                               "--advance", "0"},
+                              kFriday0800);
+  auto dueOnFriday = [&] {
+    const CliRun run = Run({"--now", kFriday0800, "due", "--at", "2024-06-14 09:00", "--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return ParseJson(run.out)["events"].toArray();
+  };
+  EXPECT_EQ(dueOnFriday().size(), 0) << "without the setting the reminder waits for Saturday";
+
+  WriteSettings("[Settings]\nCheckWeekendEvents=int:1\nWorkWeek=int:62\n");  // Monday..Friday
+  const QJsonArray events = dueOnFriday();
+  ASSERT_EQ(events.size(), 1);
+  const QJsonObject due = events[0].toObject();
+  EXPECT_EQ(due["key"].toInt(), rent.key);
+  EXPECT_TRUE(due["dueAt"].toBool());
+  EXPECT_TRUE(due["shifted"].toBool());
+  EXPECT_EQ(Str(due["reminderAt"]), "2024-06-14T00:00:00");
 }
 
 // ---- accept, snooze, wake, delete, purge -------------------------------------------
