@@ -28,16 +28,8 @@ inline constexpr bool kEventEditorAvailable = false;
 // Nothing for a position beyond the catalogue.
 [[nodiscard]] std::optional<int> TypeOfNewEventCommand(const CEventTypeList& types, int id);
 
-// The event the editor opens with for a new event of type `typeIndex` (-1:
-// the first type, when there is one) on `date`, chosen at `now`. It starts
-// on that date at the time of day of a plain new event plus a minute (the
-// current time, seconds cleared, so a reminder for "right now" does not
-// pass before the editor closes), or at the type's default time when the
-// type has one, and takes the type's defaults.
-[[nodiscard]] CEvent BuildNewEventOfType(const CEventTypeList& types, int typeIndex,
-                                         const DateTime& date, const DateTime& now);
-
-// Command 32862..32912: prepares the event for the editor.
+// Command 32862..32912: prepares the event for the editor
+// (BuildNewEventOfType, storage/neweventdefaults.h).
 void NewEventOfType(CMainFrame& frame, int id);
 
 // Stores the event of quick reminder `index`, chosen at `now`. kLibOk and

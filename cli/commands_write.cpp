@@ -13,13 +13,13 @@
 #include "cli/output.h"
 #include "cli/patternoptions.h"
 #include "core/amounttext.h"
-#include "core/recurrence.h"
 #include "core/recurrencevalidation.h"
 #include "core/remindertiming.h"
 #include "storage/eventlistlisteners.h"
 #include "storage/eventtypes.h"
 #include "storage/liberror.h"
 #include "storage/libraryimport.h"
+#include "storage/neweventdefaults.h"
 
 namespace nv::cli {
 namespace {
@@ -27,9 +27,6 @@ namespace {
 // The event editor's limits on its name and notes fields, in characters.
 constexpr std::size_t kMaxNameLength = 127;
 constexpr std::size_t kMaxNotesLength = 2047;
-// A new event without a time of day starts a minute from now, as the
-// program's "new event" does, so its reminder has not passed yet.
-const DateTimeSpan kNewEventLead(0, 0, 1, 0);
 
 // What the list reports after a change: the key an event ends up with and
 // the keys that went. Record keys change on every rewrite, so the tool
@@ -135,32 +132,15 @@ DateTime AtTimeOfDay(const DateTime& day, int hour, int minute) {
   return DateTime(day.Year(), day.Month(), day.Day(), hour, minute);
 }
 
-// The start: the time given, else the type's default time, else a minute
-// from now; the day given, else today. Always to the minute.
-DateTime StartOf(const AddRequest& request, const CEventType* type) {
+// A new event of the chosen type as the program's "new event of a type"
+// makes it (a minute from now or the type's default time, the type's
+// defaults); a time of day given on the command line takes precedence.
+CEvent NewEventOf(const AddRequest& request, const CEventTypeList& types, int typeIndex) {
+  CEvent event = BuildNewEventOfType(types, typeIndex, request.startDay, DateTime::Now());
   if (request.startHasTime) {
-    return AtTimeOfDay(request.startDay, request.startTime.Hour(), request.startTime.Minute());
+    event.start = AtTimeOfDay(request.startDay, request.startTime.Hour(), request.startTime.Minute());
   }
-  if (type != nullptr && type->Has(kTypeFlagDefaultTime)) {
-    // A time a hand-edited types file put out of range is passed over.
-    const DateTime atDefault = AtTimeOfDay(request.startDay, static_cast<int>(type->defaultTime >> 16),
-                                           static_cast<int>(type->defaultTime & 0xFFFF));
-    if (atDefault.IsValid()) return atDefault;
-  }
-  const DateTime soon = DateTime::Now() + kNewEventLead;
-  return AtTimeOfDay(request.startDay, soon.Hour(), soon.Minute());
-}
-
-// What a new event takes from its type, as the program's "new event of a
-// type" gives it.
-void ApplyTypeDefaults(CEvent& event, int index, const CEventType& type) {
-  event.SetType(index, type.name);
-  event.SetFlag(kFlagSkipWhenOver, type.Has(kTypeFlagSkipWhenOver));
-  event.duration = type.duration;
-  event.advance = type.advance;
-  event.soundWord = type.soundWord;
-  event.soundFile = type.soundFile;
-  if (type.Has(kTypeFlagYearly)) event.SetRecurrence(kKindYearly | kVariantFixed, MakeIntervalWord(0, 1));
+  return event;
 }
 
 std::string TypeNames(const CEventTypeList& types) {
@@ -251,11 +231,8 @@ int RunAdd(CliContext& context, const ParsedArguments& args) {
   list.SetTypes(&types);
   int typeIndex = -1;
   if (const int status = FindType(context, command, types, args, &typeIndex)) return status;
-  const CEventType* type = typeIndex >= 0 ? &types.Get(typeIndex) : nullptr;
 
-  auto event = std::make_unique<CEvent>();
-  event->start = StartOf(request, type);
-  if (type != nullptr) ApplyTypeDefaults(*event, typeIndex, *type);
+  auto event = std::make_unique<CEvent>(NewEventOf(request, types, typeIndex));
   event->name = args.Value("--name");
   event->notes = args.Value("--notes");
   if (args.Has("--disabled")) event->SetFlag(kFlagDisabled, true);
