@@ -334,9 +334,11 @@ int CMainFrame::ShowDueReminders() {
     }
     if (!isDue) continue;
 
+    // An occurrence that ended while nobody could see it (the computer was
+    // off) is accepted instead of shown, and a recurring event moves on.
     const std::uint16_t recordKey = due.recordKey;
     const int result = (due.flags & kFlagSkipWhenOver) != 0 && IsTimeOver(due, now)
-                           ? AcceptTimeOver(due)
+                           ? AcceptStoredEvent(recordKey)
                            : ShowReminder(due);
     if (result != kLibOk) return result;
     events.RemoveFromDueSet(recordKey);
@@ -346,11 +348,9 @@ int CMainFrame::ShowDueReminders() {
   return kLibOk;
 }
 
-// The occurrence ended while nobody could see it (the computer was off): it
-// is accepted instead of shown, and a recurring event moves on.
-int CMainFrame::AcceptTimeOver(const CEvent& due) {
+int CMainFrame::AcceptStoredEvent(std::uint16_t recordKey) {
   try {
-    auto stored = std::make_unique<CEvent>(CEvent::ForLoading{}, due.recordKey);
+    auto stored = std::make_unique<CEvent>(CEvent::ForLoading{}, recordKey);
     int result = parts_.events->Read(*stored);
     if (result != kLibOk) return result;
     Accept(*stored);

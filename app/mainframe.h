@@ -96,6 +96,12 @@ class CMainFrame : public QObject, public ReminderWindows {
   [[nodiscard]] CQuickReminderList& QuickReminders() const { return *parts_.quickReminders; }
   [[nodiscard]] AppSettings& Settings() const { return *parts_.settings; }
 
+  // Accepts the event of `recordKey` as it is stored: the record is read
+  // again rather than trusting a caller's copy, accepted, and written back
+  // through the event list, which puts it into or out of the due set.
+  // Returns 0 or a LibError, which each caller reports its own way.
+  int AcceptStoredEvent(std::uint16_t recordKey);
+
   [[nodiscard]] bool RemindersEnabled() const { return remindersEnabled_; }
   [[nodiscard]] bool SoundEnabled() const { return parts_.settings->soundEnabled; }
 
@@ -164,7 +170,6 @@ class CMainFrame : public QObject, public ReminderWindows {
  private:
   void OnStartupTimer();
   int ShowDueReminders();
-  int AcceptTimeOver(const CEvent& due);
   int ShowReminder(const CEvent& due);
   int CheckReminderTimeLimits(const DateTime& now);
   void ReportCannotShowReminder();

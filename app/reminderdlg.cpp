@@ -664,10 +664,7 @@ void CReminderDlg::OpenWindowMenuAt(const QPoint& globalPosition) {
 // ---- Answers ----------------------------------------------------------------------
 
 void CReminderDlg::Accept() {
-  const int result = RewriteStored(frame_.Events(), event_.recordKey, [](CEvent& stored) {
-    nv::Accept(stored);
-    return true;
-  });
+  const int result = frame_.AcceptStoredEvent(event_.recordKey);
   if (result != kLibOk) ReportLibError(result, true);
   // The occurrence is either accepted or cannot be; the window goes either way.
   CloseAfterAnswer();
@@ -734,10 +731,7 @@ std::uint32_t CReminderDlg::CurrentSizeWord() const {
 int CReminderDlg::CheckTimeLimit(const DateTime& now) {
   const bool noLimit = content_.timeLimit == DateTime();
   if (noLimit || now <= content_.timeLimit || !controlsEnabled_ || closeAllowed_) return kLibOk;
-  const int result = RewriteStored(frame_.Events(), event_.recordKey, [](CEvent& stored) {
-    nv::Accept(stored);
-    return true;
-  });
+  const int result = frame_.AcceptStoredEvent(event_.recordKey);
   CloseAfterAnswer();
   return result;
 }
