@@ -72,14 +72,19 @@ constexpr int kBodyMarginTop = 12;
 constexpr int kBodyMarginBottom = 14;
 constexpr int kBodySpacingX = 16;
 constexpr int kBodySpacingY = 8;
-// The name is measured word-wrapped at this width; a name that needs more
-// lines than one makes its line taller and moves what lies below it down.
+// The name is measured word-wrapped at the width its column gets, but never
+// narrower than this; a name that needs more lines than one makes its line
+// taller and moves what lies below it down.
 constexpr int kNameMeasureWidth = 200;
 // Without a font of the type, the name reads as a heading: the window's
 // font in bold, a little larger.
 constexpr qreal kNameScale = 1.2;
-// Room for the notes before the window scrolls them.
+// Room for the notes: at least this many lines, and as many as longer notes
+// need up to the maximum, so an agenda can be read without scrolling a
+// slot; beyond it the notes scroll, and the window stays a reminder, not a
+// document viewer (it still fits a 1366x768 screen).
 constexpr int kNotesMinLines = 3;
+constexpr int kNotesMaxLines = 10;
 // The narrowest design: room for the snooze row without squeezing. A long
 // title widens the window up to the widest design, beyond which it is cut.
 constexpr int kMinDesignWidth = 460;
@@ -445,7 +450,6 @@ void CReminderDlg::Fill() {
     beforeStart_->setEnabled(false);
   }
   ApplyTypeLook(type);
-  FitNameLine();
 }
 
 void CReminderDlg::FillSnoozeAmounts() {
@@ -495,24 +499,40 @@ void CReminderDlg::ApplyTypeLook(const CEventType* type) {
     nameFont.setPointSizeF(nameFont.pointSizeF() * kNameScale);
     name_->setFont(nameFont);
   }
-  const QFontMetrics notesMetrics(notes_->font());
-  notes_->setMinimumHeight(notesMetrics.lineSpacing() * kNotesMinLines);
 }
 
-void CReminderDlg::FitNameLine() {
-  const QFontMetrics metrics(name_->font());
-  const QRect needed = metrics.boundingRect(QRect(0, 0, kNameMeasureWidth, 0),
-                                            Qt::TextWordWrap, name_->text());
-  name_->setMinimumHeight(std::max(metrics.height(), needed.height()));
+void CReminderDlg::FitTextToColumn() {
+  const QFontMetrics nameMetrics(name_->font());
+  const int nameWidth = std::max(name_->width(), kNameMeasureWidth);
+  const QRect name = nameMetrics.boundingRect(QRect(0, 0, nameWidth, 0), Qt::TextWordWrap,
+                                              name_->text());
+  name_->setMinimumHeight(std::max(nameMetrics.height(), name.height()));
+
+  const QFontMetrics notesMetrics(notes_->font());
+  const int lineHeight = std::max(notesMetrics.lineSpacing(), notesMetrics.height());
+  const QRect notes = notesMetrics.boundingRect(QRect(0, 0, std::max(1, notes_->width()), 0),
+                                                Qt::TextWordWrap, notes_->toPlainText());
+  const int lines =
+      std::clamp((notes.height() + lineHeight - 1) / lineHeight, kNotesMinLines, kNotesMaxLines);
+  // The editor counts a last line that ends exactly at its bottom edge as
+  // cut and would offer a scroll bar for it: one pixel more.
+  notes_->setMinimumHeight(lines * lineHeight + 1);
 }
 
 void CReminderDlg::TakeDesignSize() {
   adjustSize();
   QSize design = size();
   design.setWidth(std::clamp(design.width(), kMinDesignWidth, kMaxDesignWidth));
-  if (layout()->hasHeightForWidth()) {
-    design.setHeight(std::max(design.height(), layout()->totalHeightForWidth(design.width())));
-  }
+  // Laid out at the chosen width, the name and the notes learn how wide
+  // their column is, and so how many lines they take; the window is hidden
+  // still, so its layouts run only when asked.
+  resize(design);
+  layout()->setGeometry(rect());
+  body_->layout()->setGeometry(body_->rect());
+  FitTextToColumn();
+  body_->updateGeometry();  // the new heights reach the window's layout at once
+  layout()->invalidate();
+  design.setHeight(layout()->totalMinimumSize().height());
   designSize_ = design;
   setMinimumSize(designSize_);
   resize(designSize_);

@@ -102,7 +102,7 @@ class CReminderDlg : public QWidget {
   void Fill();
   void FillSnoozeAmounts();
   void ApplyTypeLook(const CEventType* type);
-  void FitNameLine();
+  void FitTextToColumn();
   void TakeDesignSize();
   void Position();
   void ShowAsSettingsSay();

@@ -6,8 +6,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -163,6 +166,45 @@ TEST_F(ReminderWindowTest, TitleShowsTypeAndOccurrenceAndNameShowsTheAge) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->Content().title, "Alarm - Fri 1/16/2009 [ 2 days more ]");
   EXPECT_EQ(window->Content().nameLine, "Ann ( 30 years )");
+}
+
+// ---- Layout ----------------------------------------------------------------------
+
+// An agenda in the notes and a name of three lines: all of it readable at
+// once, no empty band under the name, and no scroll bar for text that fits.
+TEST_F(ReminderWindowTest, NameAndNotesGetTheRoomTheyNeedUpToALimit) {
+  const std::string longName =
+      "Quarterly planning meeting with the whole product team and the external partners";
+  std::string agenda = "Agenda:";
+  for (int item = 1; item <= 6; ++item) agenda += "\n" + std::to_string(item) + ". A point to discuss";
+  std::string endless;
+  for (int line = 0; line < 60; ++line) endless += "Line of a very long note\n";
+  CEvent shortOne = Alarm(OneTimeEvent("short", kNow));
+  shortOne.notes = "Room 3";
+  CEvent agendaOne = Alarm(OneTimeEvent(longName, kNow));
+  agendaOne.notes = agenda;
+  CEvent endlessOne = Alarm(OneTimeEvent("endless", kNow));
+  endlessOne.notes = endless;
+  CReminderDlg* small = Open(shortOne);
+  CReminderDlg* agendaWindow = Open(agendaOne);
+  CReminderDlg* endlessWindow = Open(endlessOne);
+  ASSERT_TRUE(small && agendaWindow && endlessWindow);
+
+  const auto notesOf = [](CReminderDlg* window) {
+    return window->findChild<QPlainTextEdit*>(QStringLiteral("notes"));
+  };
+  const QLabel* name = agendaWindow->findChild<QLabel*>(QStringLiteral("name"));
+  const QRect nameText = QFontMetrics(name->font())
+                             .boundingRect(QRect(0, 0, name->width(), 0), Qt::TextWordWrap, name->text());
+  EXPECT_GE(nameText.height(), 2 * QFontMetrics(name->font()).height()) << "the name wraps";
+  EXPECT_LE(notesOf(agendaWindow)->y() - (name->y() + nameText.height()),
+            QFontMetrics(name->font()).height())
+      << "no band of empty lines under the name";
+  EXPECT_EQ(notesOf(agendaWindow)->verticalScrollBar()->maximum(), 0) << "the agenda fits";
+  EXPECT_GT(agendaWindow->height(), small->height());
+
+  EXPECT_GT(notesOf(endlessWindow)->verticalScrollBar()->maximum(), 0) << "long notes scroll";
+  EXPECT_LT(endlessWindow->height(), 768 / 2) << "and the window stays small on a laptop screen";
 }
 
 // ---- Accept --------------------------------------------------------------------
