@@ -1,6 +1,8 @@
 #include "platform/linux/linuxsounddevice.h"
 
+#include <QAudioDevice>
 #include <QDir>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -25,6 +27,29 @@ std::unique_ptr<QTemporaryFile> WriteImageFile(const QByteArray& image) {
   if (!file->open() || file->write(image) != image.size() || !file->flush()) return nullptr;
   file->close();
   return file;
+}
+
+// What Qt's audio layer writes by itself when no sound server answers.
+constexpr QLatin1StringView kNoServerWarning("PulseAudioService:");
+
+QtMessageHandler previousHandler = nullptr;
+
+void HoldBackNoServerWarning(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+  if (message.startsWith(kNoServerWarning)) return;
+  if (previousHandler != nullptr) previousHandler(type, context, message);
+}
+
+// A machine without sound (a server, a container, a session without audio)
+// is no fault here, but Qt's audio layer says so on stderr: once when it
+// first looks for a sound server, and again for every wave played without
+// an output. The first is held back while the outputs are listed, and
+// asking first means no wave is started to fail.
+bool HasAudioOutput() {
+  previousHandler = qInstallMessageHandler(HoldBackNoServerWarning);
+  const bool any = !QMediaDevices::audioOutputs().isEmpty();
+  qInstallMessageHandler(previousHandler);
+  return any;
 }
 
 }  // namespace
@@ -64,6 +89,7 @@ int LinuxSoundDevice::OpenMidi(const std::string& path, std::unique_ptr<MidiSequ
 void LinuxSoundDevice::StartWave(const QString& path, std::unique_ptr<QTemporaryFile> imageFile) {
   // One wave at a time: the new one replaces whatever still plays.
   ReleaseWave();
+  if (!HasAudioOutput()) return;
   imageFile_ = std::move(imageFile);
   QSoundEffect* wave = new QSoundEffect(this);
   wave_ = wave;
