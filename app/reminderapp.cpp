@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QUrl>
 
@@ -44,6 +45,11 @@
 namespace nv {
 
 namespace {
+
+// What later copies of the program hand over: a trace for whoever debugs
+// the hand-over, silent unless asked for
+// (QT_LOGGING_RULES="norvantis.instance.debug=true").
+Q_LOGGING_CATEGORY(lcInstance, "norvantis.instance", QtInfoMsg)
 
 constexpr const char* kUnsupportedSystemFormat = "Unsupported operating system %d.%d";
 constexpr const char* kFeedbackCaption = "Submit feedback?";
@@ -282,7 +288,7 @@ platform::InstanceMessage CReminderApp::OnInstanceMessage(const platform::Instan
   using platform::InstanceMessage;
   if (!frame_ || frame_->IsClosing()) return InstanceMessage::Reply(false);
   if (request.kind == InstanceMessage::Kind::kCommand) {
-    std::fprintf(stderr, "norvantis: command %u from another start\n", request.id);
+    qCDebug(lcInstance, "command %u from another start", request.id);
     frame_->OnCommand(static_cast<int>(request.id));
     return InstanceMessage::Reply(true);
   }

@@ -234,6 +234,7 @@ class TwoCopiesTest : public ::testing::Test {
     environment.insert("XDG_RUNTIME_DIR", Path("run"));
     environment.insert("XDG_CONFIG_HOME", Path("config"));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_LOGGING_RULES", "norvantis.instance.debug=true");
     environment.remove("WAYLAND_DISPLAY");
     process.setProcessEnvironment(environment);
     process.setProgram(QStringLiteral(NV_PROGRAM_DIR "/norvantis"));
