@@ -16,15 +16,22 @@ namespace {
 
 // Caption metrics in device-independent pixels; Qt scales them on high-DPI
 // screens, and the glyphs are drawn as paths so they stay sharp.
-constexpr int kMinBarHeight = 30;
-constexpr int kBarPaddingY = 7;    // above and below the title text
-constexpr int kIconSize = 20;
+// Reminder windows cascade 19 pixels apart, so a window with another one
+// over it shows only the top 19 pixels of its caption: the padding above
+// the title is kept small enough for the title to stay readable there.
+constexpr int kMinBarHeight = 24;
+constexpr int kBarPaddingY = 4;    // above and below the title text
+// The types' small icons are drawn at their own size, sharp, not scaled.
+constexpr int kIconSize = 16;
 constexpr int kIconMarginLeft = 8;
 constexpr int kTitleGap = 8;       // between icon and title, title and buttons
 constexpr int kButtonWidth = 30;
 constexpr int kButtonInset = 3;    // the hover plate inside the button's cell
 constexpr int kButtonCornerRadius = 4;
 constexpr qreal kGlyphPen = 1.5;
+// The glyph's box against the bar's height: large enough to read at a
+// glance on the compact bar, small enough to leave the hover plate a rim.
+constexpr qreal kGlyphScale = 0.55;
 // Hover and pressed plates: the text colour over the bar, faint and firmer.
 constexpr int kHoverAlpha = 40;
 constexpr int kPressedAlpha = 80;
@@ -80,8 +87,8 @@ void DrawPinGlyph(QPainter& painter, const QRectF& box, bool pinned) {
 void DrawChevronGlyph(QPainter& painter, const QRectF& box, bool pointsDown) {
   const qreal cx = box.center().x();
   const qreal cy = box.center().y();
-  const qreal w = box.width() * 0.3;
-  const qreal h = box.height() * 0.16;
+  const qreal w = box.width() * 0.34;
+  const qreal h = box.height() * 0.18;
   const qreal dir = pointsDown ? 1 : -1;
   QPainterPath path;
   path.moveTo(cx - w, cy - dir * h);
@@ -213,7 +220,7 @@ void CReminderCaption::PaintButton(QPainter& painter, Button button) const {
   }
   QPen pen(text_, kGlyphPen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   painter.setPen(pen);
-  const qreal side = std::min(plate.width(), plate.height()) * 0.62;
+  const qreal side = std::min(cell.width(), cell.height()) * kGlyphScale;
   QRectF glyph(0, 0, side, side);
   glyph.moveCenter(plate.center() + (showPressed ? QPointF(0.5, 0.5) : QPointF()));
   switch (button) {
