@@ -19,8 +19,8 @@ namespace {
 // Reminder windows cascade 19 pixels apart, so a window with another one
 // over it shows only the top 19 pixels of its caption: the padding above
 // the title is kept small enough for the title to stay readable there.
-constexpr int kMinBarHeight = 24;
-constexpr int kBarPaddingY = 4;    // above and below the title text
+constexpr int kMinBarHeight = 22;
+constexpr int kBarPaddingY = 3;    // above and below the title text
 // The types' small icons are drawn at their own size, sharp, not scaled.
 constexpr int kIconSize = 16;
 constexpr int kIconMarginLeft = 8;

@@ -611,6 +611,20 @@ TEST_F(ReminderWindowTest, WindowsCascadeFromTheTopLeftOfTheWorkArea) {
   EXPECT_EQ(second->pos(), origin + QPoint(76, 38));
 }
 
+// A burst of reminders: each window covers the one before up to the
+// cascade's step, and the title of the one below must still read whole.
+TEST_F(ReminderWindowTest, ACascadedWindowLeavesTheTitleBelowItReadable) {
+  CReminderDlg* first = Open(Alarm(OneTimeEvent("first", kNow)));
+  CReminderDlg* second = Open(Alarm(OneTimeEvent("second", kNow)));
+  ASSERT_TRUE(first && second);
+  const CReminderCaption* caption = first->Caption();
+  QFont titleFont = caption->font();
+  titleFont.setBold(true);
+  // The title is centred on the bar.
+  const int titleBottom = (caption->height() + QFontMetrics(titleFont).height()) / 2;
+  EXPECT_LE(caption->mapTo(first, QPoint(0, titleBottom)).y(), second->y() - first->y());
+}
+
 struct CascadeCase {
   const char* situation;
   QRect workArea;
