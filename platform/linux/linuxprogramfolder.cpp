@@ -57,8 +57,8 @@ std::string UserHome() {
   return entry != nullptr && entry->pw_dir != nullptr ? std::string(entry->pw_dir) : std::string();
 }
 
-// $XDG_DATA_HOME/Norvantis Pro/, created when missing. The base directory
-// specification ignores a relative XDG_DATA_HOME.
+// $XDG_DATA_HOME/Norvantis Pro/, created when missing. The XDG base-directory
+// rules say a relative XDG_DATA_HOME is to be ignored.
 std::string UserDataFolder() {
   std::string base = Environment("XDG_DATA_HOME");
   if (base.empty() || base.front() != '/') {
