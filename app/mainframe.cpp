@@ -1,11 +1,11 @@
 #include "app/mainframe.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
 #include "app/commandids.h"
@@ -21,6 +21,8 @@
 #include "storage/eventlist.h"
 #include "storage/liberror.h"
 #include "storage/libraryreports.h"
+
+Q_LOGGING_CATEGORY(lcFrame, "norvantis.frame", QtInfoMsg)
 
 namespace nv {
 
@@ -159,9 +161,10 @@ void CMainFrame::ShowAbout() {
 
 void CMainFrame::ShowList() {
   // The main window arrives with the list view; until then the command is
-  // accepted (a second start sends it) and only noted once.
+  // accepted (a second start sends it) and noted once for whoever traces the
+  // frame (QT_LOGGING_RULES="norvantis.frame.debug=true"), not on every start.
   if (!showListLogged_) {
-    std::fprintf(stderr, "norvantis: the event list window is not available yet\n");
+    qCDebug(lcFrame) << "the event list window is not available yet";
     showListLogged_ = true;
   }
 }
